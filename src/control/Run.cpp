@@ -1,0 +1,51 @@
+// Entry shared by both programs.
+#include "control/Run.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "control/Program.h"
+#include "control/Start.h"
+#include "platform/Options.h"
+#include "platform/ProgramExit.h"
+
+int RunProgram(const Variant& variant, int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::PlatformOptions options;
+  std::string error;
+  switch (platform::ParseOptions(args, options, error)) {
+    case platform::OptionsResult::Help:
+      std::fputs(platform::HelpText(variant.commandName).c_str(), stdout);
+      return 0;
+    case platform::OptionsResult::Error:
+      std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", variant.commandName, error.c_str(),
+                   variant.commandName);
+      return 2;
+    case platform::OptionsResult::Run:
+      break;
+  }
+  std::unique_ptr<platform::Platform> pf = platform::MakePlatform(options, error);
+  if (!pf) {
+    std::fprintf(stderr, "%s: %s\n", variant.commandName, error.c_str());
+    return 2;
+  }
+  int code = 0;
+  std::string report;
+  {
+    Program p(variant, *pf);
+    try {
+      ProgramStart(p);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+      report = e.report;
+    } catch (const std::exception& e) {
+      code = 1;
+      report = std::string("sisäinen virhe: ") + e.what();
+    }
+  }
+  pf->Shutdown();
+  if (!report.empty()) std::fprintf(stderr, "%s: %s\n", variant.commandName, report.c_str());
+  return code;
+}

@@ -1,0 +1,178 @@
+// Program start and the set-up dialogue, in the order of the start-up sequence.
+#include "control/Start.h"
+
+#include "control/Program.h"
+#include "platform/ProgramExit.h"
+#include "platform/Text.h"
+
+namespace {
+
+void Initialise(Program& p) {
+  p.clock.offsetHours = p.clock.offsetMinutes = p.clock.offsetSeconds = 0;
+  p.console.messageRow1 = 5;
+  p.console.messageRow2 = 7;
+  p.console.messageRow3 = 18;
+  p.start.azCorrection = p.start.elCorrection = 0.0;
+  p.start.azCorrectionText.clear();
+  p.start.elCorrectionText.clear();
+  p.platform.Screen().ClearScreen();
+  p.start.rotatorCheckMode = true;
+  p.start.answerKey = 'K';
+}
+
+void SelectPrinterPort(Program& p) {
+  RotatorState& r = p.rotator;
+  if (p.setup.printerPort == 1) {
+    r.lptDataPort = 0x378;
+    r.lptControlPort = 0x37A;
+    r.lptStatusPort = 0x379;
+  } else {
+    r.lptDataPort = 0x278;
+    r.lptControlPort = 0x27A;
+    r.lptStatusPort = 0x279;
+  }
+}
+
+}  // namespace
+
+void ShowTitleAndSettings(Program& p) {
+  const bool orvela = p.variant.IsOrvela();
+  // Title bar on row 1.
+  if (orvela) {
+    Background(p, 15);
+    At(p, 1, 1);
+    Colour(p, 9);
+    std::string left;
+    for (int i = 0; i < 16; ++i) left += "* ";
+    Write(p, left + " ");
+    Background(p, 9);
+    At(p, 33, 1);
+    Colour(p, 15);
+    Write(p, " * ORVELA * ");
+    Background(p, 15);
+    Colour(p, 9);
+    std::string right = "  *";
+    for (int i = 1; i < 17; ++i) right += " *";
+    Write(p, right);
+    Background(p, 0);
+    Colour(p, 15);
+  } else {
+    Background(p, 15);
+    At(p, 1, 1);
+    Write(p, std::string(31, ' '));
+    Colour(p, 15);
+    Background(p, 9);
+    At(p, 32, 1);
+    Write(p, " * MIRVALO * ");
+    Colour(p, 15);
+    Background(p, 15);
+    Write(p, std::string(34, ' '));
+    Background(p, 0);
+  }
+  At(p, orvela ? 29 : 28, 2);
+  Write(p, std::string("Versio ") + p.variant.versionText);
+  Colour(p, 12);
+  At(p, 14, 4);
+  Write(p, "Antennien ohjaus ja IC-970-radion ohjaus: aseman ohjausyksikkö");
+
+  // Station settings.
+  const StationSetup& s = p.setup;
+  Colour(p, 14);
+  At(p, 23, 6);
+  Write(p, "Antennien ohjauskynnys " + text::RealText(s.controlThresholdDeg, 2, 0) + " astetta");
+  At(p, 13, 7);
+  Write(p, "Aikaero " + text::IntText(s.utcOffsetHours, 2) + " H * Lpt" + text::IntText(s.printerPort, 1) +
+               " * pulssi " + "/" + text::IntText(s.pulseMs, 3) + " mS * väri=" +
+               text::IntText(s.setupMapColour, 2));
+  At(p, 7, 9);
+  Write(p, "Down/Up-taajuusohjaus rinnakkaisportin liitännöillä no 14 ja no 16");
+  At(p, 11, 10);
+  if (s.pulseBeep != 0) Write(p, "  Antaa Rx-taajuuden ohjauspulsseja vastaavat äänimerkit");
+  else Write(p, "Ei anna Rx-taajuuden ohjauspulsseja vastaavia äänimerkkejä");
+  SelectPrinterPort(p);
+  Colour(p, 11);
+  At(p, 8, 12);
+  WriteLn(p, "Käytä tukiohjelmia  STNSETUP RIGTUNE SITELIST KEPLEDIT XPMODES ROTCAL");
+  Colour(p, 14);
+  At(p, 7, 14);
+  WriteLn(p, "Suuntakorjaus <F1>  Uuden satelliitin valinta <F5>  Keskeytys <F10>");
+  Colour(p, 10);
+  At(p, 4, 15);
+  Write(p, "Kahden satelliitin seuranta voidaan valita itsetoimivasti vuorottelevaksi");
+  At(p, 3, 16);
+  Write(p, "Samanaikaisesti kuultavista  satelliiteista on prioriteetti ensin valitulla");
+  Colour(p, 14);
+  if (!orvela) {
+    At(p, 10, 18);
+    WriteLn(p, "Tämä ohjelma ei näytä aikaan perustuvia transponderin modeja");
+    Write(p, std::string(9, ' ') + "Asemapaikat ovat valittavissa ainoastaan tiedostosta SITELIST.DTA");
+  }
+}
+
+void AskTestMode(Program& p) {
+  const bool orvela = p.variant.IsOrvela();
+  const int row = p.variant.dialogueRow;  // 18, MIRVALO 21
+  p.clock.timeStep = 0;
+  char answer;
+  do {
+    At(p, 29, row);
+    ClearEol(p);
+    Write(p, "Ohjelman testaus k/e ? ");
+    uint8_t k = p.platform.ReadKey();
+    if (k == 0) { p.platform.ReadKey(); answer = 0; }
+    else answer = static_cast<char>(k >= 'a' && k <= 'z' ? k - 32 : k);
+  } while (answer != 'K' && answer != 'E');
+  p.start.answerKey = answer;
+  if (answer == 'E') return;
+
+  At(p, 4, row);
+  ClearEol(p);
+  WriteLn(p, "Jos haluat testata, anna aika-askeleen lisäys, joka on suurempi kuin nolla");
+  WriteLn(p, std::string(25, ' ') + "Laskenta-ajan muutos nopeutuu");
+  const int promptCol = orvela ? 25 : 29, promptRow = row + 2;
+  const char* prompt = orvela ? "Aika-askeleen lisäys sekuntia ? " : "Lisäys sekuntia ? ";
+  platform::LineInput in;
+  // An answer that is not a number asks again.
+  do {
+    At(p, promptCol, promptRow);
+    ClearEol(p);
+    Write(p, prompt);
+    in = p.platform.ReadLine();
+  } while (!in.isReal);
+  double step = in.real < 0 ? -in.real : in.real;
+  if (step >= 59.5) {
+    p.clock.timeStep = 59;
+    At(p, 23, promptRow);
+    ClearEol(p);
+    At(p, 27, 20);
+    Colour(p, 11);
+    Write(p, "Askel enintäin 59 sekuntia");
+    At(p, 79, 24);
+    p.platform.Delay(3000);
+  } else {
+    p.clock.timeStep = static_cast<int>(RoundToInteger(p.variant, step));
+  }
+}
+
+void ProgramStart(Program& p) {
+  // 1. Text screen and the station set-up.
+  p.platform.Screen().SetTextMode();
+  LoadStationSetup(p);
+  // 2. Start values.
+  Initialise(p);
+  // 3-4. Title and station settings.
+  ShowTitleAndSettings(p);
+  // 5. Test mode.
+  AskTestMode(p);
+  const int row = p.variant.dialogueRow;
+  for (int r = row; r <= row + 2; ++r) {
+    At(p, 1, r);
+    ClearEol(p);
+  }
+  // The steps after the test-mode question are not part of this build yet.
+  Colour(p, 14);
+  At(p, 10, row);
+  Write(p, "Ohjelman seuraavat vaiheet eivät ole vielä mukana.");
+  At(p, 1, 24);
+  throw ProgramExit{0, ""};
+}

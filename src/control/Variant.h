@@ -1,0 +1,34 @@
+// What makes MIRVALO and ORVELA different programs: a record handed in by each
+// program's main(). Everything else is one source, built once.
+#pragma once
+#include <cmath>
+#include <string>
+
+enum class ProgramKind { Mirvalo, Orvela };
+
+struct Variant {
+  ProgramKind kind;
+  const char* name;         // "ORVELA" / "MIRVALO"
+  const char* commandName;  // "orvela" / "mirvalo"
+  const char* versionText;  // "04.05.92"
+  int modeRecordSize;       // XPMODES.DTA record: 789 in ORVELA, 67 in MIRVALO
+  bool halvesAwayFromZero;  // rounding of exact halves: ORVELA away from zero, MIRVALO to even
+  bool acceptsCga;          // ORVELA runs on VGA or CGA, MIRVALO on VGA only
+  bool manualStation;       // ORVELA lets the operator type a station position
+  bool timedPeriods;        // ORVELA supports timed transponder operation periods
+  int dialogueRow;          // first row of the start-up questions: 18 in ORVELA, 21 in MIRVALO
+
+  bool IsOrvela() const { return kind == ProgramKind::Orvela; }
+  bool IsMirvalo() const { return kind == ProgramKind::Mirvalo; }
+};
+
+// The two programs' variants (defined once, used by main() and by tests).
+extern const Variant kOrvela;
+extern const Variant kMirvalo;
+
+// Rounding of a real to an integer by the program's rule for exact halves.
+inline long RoundToInteger(const Variant& v, double x) {
+  if (v.halvesAwayFromZero) return std::lround(x);
+  double r = std::nearbyint(x);  // default rounding mode: halves to even
+  return static_cast<long>(r);
+}

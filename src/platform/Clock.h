@@ -1,0 +1,41 @@
+// The PC clock: local date and time with hundredths, and a monotonic count of
+// milliseconds for waits. The virtual clock of the headless platform only
+// moves when the platform waits, so a whole run takes no real time.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct DosDate { int year, month, day, dayOfWeek; };
+struct DosTime { int hour, minute, second, hundredths; };
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int64_t MonotonicMs() = 0;
+  virtual void Now(DosDate& date, DosTime& time) = 0;  // local time
+  virtual void Advance(int64_t) {}                     // virtual clocks only
+};
+
+class SystemClock : public Clock {
+ public:
+  int64_t MonotonicMs() override;
+  void Now(DosDate& date, DosTime& time) override;
+};
+
+// Local wall time starting at a chosen instant, advanced by waits.
+class VirtualClock : public Clock {
+ public:
+  // Start at year-month-day hour:minute:second (local wall time) plus ms.
+  VirtualClock(int year, int month, int day, int hour, int minute, int second, int ms = 0);
+  int64_t MonotonicMs() override { return elapsedMs_; }
+  void Now(DosDate& date, DosTime& time) override;
+  void Advance(int64_t ms) override { if (ms > 0) elapsedMs_ += ms; }
+  void Set(int year, int month, int day, int hour, int minute, int second, int ms = 0);
+
+ private:
+  int64_t startMs_ = 0;  // milliseconds since 1970-01-01 00:00 of the wall clock
+  int64_t elapsedMs_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// The graphics library's operations on the emulated frame buffer.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Display.h"
+
+namespace platform {
+
+uint32_t Display::ConsoleRgb(int colour) {
+  static const uint32_t kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return kRgb[colour & 15];
+}
+
+uint32_t Display::ShownRgb(int value) const {
+  if (mode_ == ScreenMode::Cga) return value ? ConsoleRgb(backgroundSetting_) : ConsoleRgb(0);
+  if (value == 0) return ConsoleRgb(backgroundSetting_);
+  return ConsoleRgb(value);
+}
+
+void Display::StartGraphics(ScreenMode mode) {
+  if (mode == ScreenMode::Text) { SetTextMode(); return; }
+  mode_ = mode;
+  width_ = 640;
+  height_ = mode == ScreenMode::Vga ? 480 : 200;
+  pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  chars_.fill(' ');
+  attrs_.fill(0x07);
+  col_ = row_ = 0;
+  drawColour_ = mode == ScreenMode::Vga ? 15 : 1;
+  backgroundSetting_ = mode == ScreenMode::Vga ? 0 : 15;
+  dosGlyphColour_ = mode == ScreenMode::Vga ? 15 : 1;
+  Touch();
+}
+
+void Display::CloseGraphics() {
+  if (InGraphics()) SetTextMode();
+}
+
+void Display::SetBackgroundColour(int colour) {
+  backgroundSetting_ = colour & 15;
+  Touch();
+}
+
+void Display::PutPixel(int x, int y, int value) {
+  if (!InGraphics() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  int mask = mode_ == ScreenMode::Cga ? 1 : 15;
+  pixels_[static_cast<size_t>(y) * width_ + x] = static_cast<uint8_t>(value & mask);
+  Touch();
+}
+
+int Display::GetPixel(int x, int y) const {
+  if (!InGraphics() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void Display::Line(int x0, int y0, int x1, int y1) {
+  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    PutPixel(x0, y0, drawColour_);
+    if (x0 == x1 && y0 == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+Display::Image Display::GetImage(int x0, int y0, int x1, int y1) const {
+  Image img;
+  img.width = std::max(0, x1 - x0 + 1);
+  img.height = std::max(0, y1 - y0 + 1);
+  img.pixels.resize(static_cast<size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      img.pixels[static_cast<size_t>(y) * img.width + x] = static_cast<uint8_t>(GetPixel(x0 + x, y0 + y));
+  return img;
+}
+
+void Display::PutImage(int x0, int y0, const Image& img) {
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) PutPixel(x0 + x, y0 + y, img.pixels[static_cast<size_t>(y) * img.width + x]);
+}
+
+void Display::OutTextXY(int, int, std::string_view) {
+  // Glyph drawing arrives with the bitmap fonts.
+}
+
+void Display::DrawCellPixels(int col, int row) {
+  // Until the bitmap fonts arrive a cell is drawn as an opaque blank.
+  int h = CellHeight();
+  for (int y = row * h; y < (row + 1) * h && y < height_; ++y)
+    for (int x = col * 8; x < col * 8 + 8; ++x) pixels_[static_cast<size_t>(y) * width_ + x] = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The headless platform of tests and scripted runs: nothing is shown, keys
+// come from a script released at chosen instants of a virtual clock, and the
+// bells and the final screen are kept for inspection.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  explicit HeadlessFrontEnd(Clock& clock) : clock_(clock) {}
+  // Keys typed once every key before them has been read ("\r" is Enter).
+  void Type(std::string_view utf8) { TypeAt(0, utf8); }
+  // Keys that become available when the virtual clock reaches atMs.
+  void TypeAt(int64_t atMs, std::string_view utf8);
+  void Press(uint8_t scanCode) { PressAt(0, scanCode); }
+  void PressAt(int64_t atMs, uint8_t scanCode);
+
+  void Present(const Display&) override { ++presents_; }
+  void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
+  void Bell() override { ++bells_; }
+  void Close(const Display& finalScreen) override;
+  bool Virtual() const override { return true; }
+  bool InputEnded() const override { return script_.empty(); }
+
+  int Bells() const { return bells_; }
+  bool Closed() const { return closed_; }
+  const std::string& FinalScreen() const { return finalScreen_; }
+  size_t KeysLeft() const { return script_.size(); }
+
+ private:
+  struct Key { int64_t atMs; uint8_t code; };
+  Clock& clock_;
+  std::deque<Key> script_;
+  int bells_ = 0;
+  long presents_ = 0;
+  bool closed_ = false;
+  std::string finalScreen_;
+};
+
+// A headless platform in a station directory, its virtual clock started at a
+// local wall-clock instant. Keep the returned pointers to script and inspect.
+struct HeadlessRig {
+  std::unique_ptr<Platform> platform;
+  HeadlessFrontEnd* keys = nullptr;
+  VirtualClock* clock = nullptr;
+};
+HeadlessRig MakeHeadless(const std::string& directory, int year = 2026, int month = 12, int day = 22,
+                         int hour = 12, int minute = 0, int second = 0, int paceMs = 100);
+
+}  // namespace platform

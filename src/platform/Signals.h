@@ -1,0 +1,13 @@
+// Ctrl-C, SIGTERM and SIGHUP end the run through its normal exit path; a crash
+// signal restores the terminal before the process dies.
+#pragma once
+
+namespace platform {
+
+void InstallSignalHandlers();
+int PendingSignal();  // 0 when none arrived
+void ClearPendingSignal();
+// Called from a crash-signal handler before the default action (restore the terminal).
+void SetEmergencyRestore(void (*restore)());
+
+}  // namespace platform

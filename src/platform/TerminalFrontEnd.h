@@ -1,0 +1,42 @@
+// The terminal front end: the emulated display in an ncurses terminal, keys
+// as DOS codes (Esc and a digit for F1-F10, since desktop terminals often keep
+// F1 and F10 for themselves). The terminal is restored on every way out, and
+// the last screen is printed to the normal screen so that it stays readable.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/FrontEnd.h"
+#include "platform/TerminalCells.h"
+
+namespace platform {
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // Fails (returns null, with the reason in error) when there is no terminal.
+  static std::unique_ptr<TerminalFrontEnd> Open(std::string& error);
+  ~TerminalFrontEnd() override;
+
+  void Present(const Display& display) override;
+  void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
+  void Bell() override;
+  void Close(const Display& finalScreen) override;
+
+ private:
+  TerminalFrontEnd() = default;
+  short PairFor(uint8_t fg, uint8_t bg);
+  void Translate(int status, unsigned int ch, std::deque<uint8_t>& keys);
+  void ShowTooSmall();
+
+  bool open_ = false;
+  bool sixteen_ = false;  // 16 colours; otherwise 8 colours and bold for the bright ones
+  bool tooSmall_ = false;
+  TermGrid shown_;        // what the terminal shows now
+  std::map<std::pair<int, int>, short> pairs_;
+  short nextPair_ = 1;
+  bool escPending_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// Shared fixtures of the tests.
+#include "support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "control/Start.h"
+#include "datafiles/Float48.h"
+#include "platform/ProgramExit.h"
+#include "platform/Text.h"
+
+namespace testing_support {
+
+std::string MakeTempDir(const std::string& tag) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / ("station-" + tag + "-XXXXXX")).string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) std::abort();
+  return buf.data();
+}
+
+void WriteFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+  if (!f) std::abort();
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void PutInt16(std::vector<uint8_t>& b, int v) {
+  b.push_back(static_cast<uint8_t>(v & 0xFF));
+  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+void PutFloat48(std::vector<uint8_t>& b, double v) {
+  Float48Bytes f{};
+  if (!EncodeFloat48(v, f)) std::abort();
+  b.insert(b.end(), f.begin(), f.end());
+}
+
+void PutShortString(std::vector<uint8_t>& b, const std::string& s, int capacity) {
+  b.push_back(static_cast<uint8_t>(s.size()));
+  for (int i = 0; i < capacity; ++i) b.push_back(i < static_cast<int>(s.size()) ? static_cast<uint8_t>(s[i]) : 0);
+}
+
+std::vector<uint8_t> StationSetupBytes(const StationSetupValues& v) {
+  std::vector<uint8_t> b;
+  PutInt16(b, v.mapColour);
+  PutInt16(b, v.reserved);
+  PutInt16(b, v.printerPort);
+  PutInt16(b, v.pulseMs);
+  PutInt16(b, v.utcOffset);
+  PutFloat48(b, v.threshold);
+  PutFloat48(b, v.tuningStepKHz);
+  b.push_back(static_cast<uint8_t>(v.beep));
+  return b;
+}
+
+std::string Run::TextAt(int col, int row, int length) const {
+  std::string s;
+  for (int c = col; c < col + length; ++c) s += static_cast<char>(rig.platform->Screen().CharAt(c, row));
+  return text::ToUtf8(s);
+}
+
+std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir) {
+  auto run = std::make_unique<Run>();
+  run->rig = platform::MakeHeadless(dir);
+  run->program = std::make_unique<Program>(v, *run->rig.platform);
+  return run;
+}
+
+void RunStart(Run& run) {
+  try {
+    ProgramStart(*run.program);
+  } catch (const ProgramExit& e) {
+    run.exitCode = e.code;
+    run.exited = true;
+  }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// Shared fixtures of the tests: temporary station directories, the record
+// bytes of data files, and a headless run of a program's start.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/Program.h"
+#include "platform/Headless.h"
+
+namespace testing_support {
+
+// A fresh, empty directory under the system's temporary directory.
+std::string MakeTempDir(const std::string& tag);
+void WriteFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes);
+
+// Little builders of record bytes.
+void PutInt16(std::vector<uint8_t>& b, int v);
+void PutFloat48(std::vector<uint8_t>& b, double v);
+void PutShortString(std::vector<uint8_t>& b, const std::string& cp437, int capacity);
+
+struct StationSetupValues {
+  int mapColour = 2, reserved = 0, printerPort = 1, pulseMs = 60, utcOffset = 2;
+  double threshold = 5, tuningStepKHz = 0.5;
+  int beep = 1;
+};
+std::vector<uint8_t> StationSetupBytes(const StationSetupValues& v);
+
+// A headless program in a directory with its virtual clock.
+struct Run {
+  platform::HeadlessRig rig;
+  std::unique_ptr<Program> program;
+  int exitCode = -1;
+  bool exited = false;
+  platform::Display& Screen() { return rig.platform->Screen(); }
+  // Text of columns [col, col + length) of a row, as UTF-8.
+  std::string TextAt(int col, int row, int length) const;
+};
+std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir);
+// Runs ProgramStart until it ends; records the exit code.
+void RunStart(Run& run);
+
+}  // namespace testing_support
