@@ -35,6 +35,7 @@ struct Program {
   RotatorCalibration calibration;
   // orbit
   ElementSet elements;
+  SatelliteCatalogue catalogue;
   ClockState clock;
   OrbitState orbit;
   TrackState track;
