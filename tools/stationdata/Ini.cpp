@@ -17,6 +17,16 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+// A "#" after a blank starts a comment, except inside "...".
+std::string WithoutComment(const std::string& v) {
+  bool quoted = false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '"') quoted = !quoted;
+    if (!quoted && v[i] == '#' && i > 0 && (v[i - 1] == ' ' || v[i - 1] == '\t')) return Trim(v.substr(0, i));
+  }
+  return v;
+}
+
 }  // namespace
 
 IniDocument ParseIni(std::string_view text, const std::string& fileName) {
@@ -42,7 +52,7 @@ IniDocument ParseIni(std::string_view text, const std::string& fileName) {
     if (doc.sections.empty()) throw ToolError(where + "\"" + line + "\" stands before the first [section]");
     std::string key = Trim(std::string_view(line).substr(0, eq));
     if (key.empty()) throw ToolError(where + "a value without a key");
-    doc.sections.back().entries.push_back({key, Trim(std::string_view(line).substr(eq + 1)), lineNo});
+    doc.sections.back().entries.push_back({key, WithoutComment(Trim(std::string_view(line).substr(eq + 1))), lineNo});
   }
   return doc;
 }

@@ -33,6 +33,7 @@ struct Field {
 
 constexpr double kInt16Min = -32768, kInt16Max = 32767;
 constexpr double kBig = 1e6;
+// Rotator positions are the interface unit's 8-bit counts.
 
 struct RecordSpec {
   FileKind kind;
@@ -71,18 +72,18 @@ const RecordSpec& Spec(FileKind kind) {
         {"offsetKHz", 35, Type::Real, 0, -kBig, kBig, Use::Optional}}},
       {FileKind::Azimuth, "azimuth", "ROTACAL.DTA", 38, 1, nullptr, "azimuth calibration",
        {{"leadingWord", 0, Type::Int16, 0, kInt16Min, kInt16Max, Use::Hidden},
-        {"azCountAtRef", 2, Type::Real, 0, -kBig, kBig, Use::Required},
-        {"azCountAtEnd", 8, Type::Real, 0, -kBig, kBig, Use::Required},
-        {"azCountsPerDeg", 14, Type::Real, 0, -kBig, kBig, Use::Required},
+        {"azCountAtRef", 2, Type::Real, 0, 0, 255, Use::Required},
+        {"azCountAtEnd", 8, Type::Real, 0, 0, 255, Use::Required},
+        {"azCountsPerDeg", 14, Type::Real, 0, -255, 255, Use::Required},
         {"azRefDeg", 20, Type::Real, 0, 0, 360, Use::Required},
         {"spareReal", 26, Type::Real, 0, -kBig, kBig, Use::Hidden},
-        {"azEndMargin", 32, Type::Real, 0, 0, kBig, Use::Required}}},
+        {"azEndMargin", 32, Type::Real, 0, 0, 127, Use::Required}}},
       {FileKind::Elevation, "elevation", "ROTECAL.DTA", 26, 1, nullptr, "elevation calibration",
        {{"leadingWord", 0, Type::Int16, 0, kInt16Min, kInt16Max, Use::Hidden},
         {"elThresholdDeg", 2, Type::Real, 0, 0, 90, Use::Required},
         {"elMaxDeg", 8, Type::Real, 0, 0, 180, Use::Required},
-        {"elCountAtZero", 14, Type::Real, 0, -kBig, kBig, Use::Required},
-        {"elCountsPerDeg", 20, Type::Real, 0, -kBig, kBig, Use::Required}}},
+        {"elCountAtZero", 14, Type::Real, 0, 0, 255, Use::Required},
+        {"elCountsPerDeg", 20, Type::Real, 0, -255, 255, Use::Required}}},
       {FileKind::Elements, "satellite", "RADAT.SAT", 78, 49, "name", "element set",
        {{"name", 0, Type::Text, 15, 0, 0, Use::Required},
         {"epochYear", 16, Type::Int16, 0, 0, 99, Use::Required},
@@ -203,12 +204,18 @@ std::string ParseText(const Place& at, const std::string& utf8, int capacity) {
 // ---------------------------------------------------------------- printing values
 
 std::string Quoted(const std::string& utf8, bool word) {
-  bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '"');
+  bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '"' ||
+                                  utf8.find(" #") != std::string::npos);
   if (word) quote = quote || utf8.empty() || utf8.find(' ') != std::string::npos;
   return quote ? "\"" + utf8 + "\"" : utf8;
 }
 
 std::string TextOut(const std::string& cp437, bool word = false) { return Quoted(text::ToUtf8(cp437), word); }
+
+std::string Plural(const std::string& what, int n) {
+  if (n == 1) return what;
+  return what.back() == 'y' ? what.substr(0, what.size() - 1) + "ies" : what + "s";
+}
 
 std::string FlagOut(int v) { return v == 0 ? "no" : v == 1 ? "yes" : std::to_string(v); }
 
@@ -467,7 +474,15 @@ std::string RealText48(double value) {
   char buf[40];
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-    if (EncodeFloat48(std::strtod(buf, nullptr), got) && got == want) break;
+    if (EncodeFloat48(std::strtod(buf, nullptr), got) && got == want) {
+      // Plain digits rather than an exponent for the sizes a station uses.
+      double magnitude = std::fabs(value);
+      if (std::string(buf).find('e') != std::string::npos && magnitude >= 1e-6 && magnitude < 1e15) {
+        int decimals = std::max(0, precision - 1 - static_cast<int>(std::floor(std::log10(magnitude))));
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+      }
+      break;
+    }
   }
   return buf;
 }
@@ -527,7 +542,7 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
     f.bytes.resize(static_cast<size_t>(spec.size) * spec.records, 0);
     std::string note = std::string(spec.fileName) + ": ";
     if (spec.records == 1) note += spec.what;
-    else note += std::to_string(used) + " " + spec.what + (used == 1 ? "" : "s") + " in " + std::to_string(spec.records) + " records";
+    else note += std::to_string(used) + " " + Plural(spec.what, used) + " in " + std::to_string(spec.records) + " records";
     notes.push_back(note);
     out.push_back(std::move(f));
   };
@@ -612,7 +627,7 @@ std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std
     else throw ToolError(fileName + ": " + std::to_string(bytes.size()) + " bytes is neither 67-byte nor 789-byte records");
     const int size = ModeRecordSize(program);
     const int count = static_cast<int>(bytes.size()) / size;
-    out += "# " + fileName + ": " + std::to_string(count) + " records of " + std::to_string(size) + " bytes\n";
+    out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(size) + " bytes\n";
     out += "[modes]\nprogram = " + std::string(program == ProgramKind::Orvela ? "orvela" : "mirvalo") + "\n";
     out += "useFirstSite = " + FlagOut(bytes[2]) + "\n";
     int last = 0;
@@ -643,7 +658,7 @@ std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std
   const RecordSpec& spec = Spec(kind);
   wholeRecords(spec.size);
   const int count = static_cast<int>(bytes.size()) / spec.size;
-  out += "# " + fileName + ": " + std::to_string(count) + " records of " + std::to_string(spec.size) + " bytes\n";
+  out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(spec.size) + " bytes\n";
   int last = spec.records == 1 ? 1 : 0;
   for (int i = 0; i < count && spec.records > 1; ++i)
     if (!AllZero(bytes, static_cast<size_t>(i) * spec.size, static_cast<size_t>(i + 1) * spec.size)) last = i + 1;
