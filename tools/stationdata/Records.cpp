@@ -267,23 +267,35 @@ std::vector<uint8_t> EncodeRecord(const RecordSpec& spec, const std::string& fil
 }
 
 void DumpRecordFields(const RecordSpec& spec, const RecordBuffer& r, std::string& out) {
+  // An unused slot shows its name and whatever else it holds.
+  const Field* name = nullptr;
+  for (const Field& f : spec.fields)
+    if (spec.nameKey && std::string(f.key) == spec.nameKey) name = &f;
+  const bool unusedSlot = name && ReadShortString(r, name->offset, name->capacity).empty();
   for (const Field& f : spec.fields) {
+    const bool zeroHidden = f.use == Use::Hidden || (unusedSlot && &f != name);
     std::string v;
     switch (f.type) {
       case Type::Int16: {
         int n = ReadInt16(r, f.offset);
-        if (f.use == Use::Hidden && n == 0) continue;
+        if (zeroHidden && n == 0) continue;
         v = std::to_string(n);
         break;
       }
-      case Type::Flag: v = FlagOut(ReadByte(r, f.offset)); break;
+      case Type::Flag:
+        if (zeroHidden && ReadByte(r, f.offset) == 0) continue;
+        v = FlagOut(ReadByte(r, f.offset));
+        break;
       case Type::Real: {
         double x = DecodeFloat48(r, f.offset);
-        if (f.use == Use::Hidden && x == 0.0) continue;
+        if (zeroHidden && x == 0.0) continue;
         v = RealText48(x);
         break;
       }
-      case Type::Text: v = TextOut(ReadShortString(r, f.offset, f.capacity)); break;
+      case Type::Text:
+        if (zeroHidden && r[f.offset] == 0) continue;
+        v = TextOut(ReadShortString(r, f.offset, f.capacity));
+        break;
     }
     out += std::string(f.key) + " = " + v + "\n";
   }

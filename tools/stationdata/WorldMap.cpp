@@ -1,5 +1,5 @@
 // The world map file from land polygons in TopoJSON: each map row is cut
-// through the polygons at its latitude, the land between crossings becomes
+// through the polygons near its latitude, the land between crossings becomes
 // runs of pixel columns, and the runs are merged until they fit the
 // programs' table.
 #include <algorithm>
@@ -162,6 +162,22 @@ Topology ReadArcs(const Json& doc, const std::string& file) {
   return t;
 }
 
+// A ring that crosses the 180th meridian jumps by 360 degrees there (and the
+// quantised 180 E may come back as 180 W): each step is taken the short way
+// round, and the whole ring is then moved by 360 so that its middle lies
+// between 180 W and 180 E, where its holes are.
+void Unwrap(Ring& ring) {
+  for (size_t i = 1; i < ring.size(); ++i) {
+    while (ring[i].lon - ring[i - 1].lon > 180) ring[i].lon -= 360;
+    while (ring[i].lon - ring[i - 1].lon < -180) ring[i].lon += 360;
+  }
+  if (ring.empty()) return;
+  double lo = ring[0].lon, hi = ring[0].lon;
+  for (const Point& p : ring) lo = std::min(lo, p.lon), hi = std::max(hi, p.lon);
+  double shift = -360 * std::round((lo + hi) / 2 / 360);
+  for (Point& p : ring) p.lon += shift;
+}
+
 Ring RingOf(const Topology& t, const Json& indices, const std::string& file) {
   Ring ring;
   for (const Json& ix : indices.items) {
@@ -174,6 +190,7 @@ Ring RingOf(const Topology& t, const Json& indices, const std::string& file) {
     // Consecutive arcs share their joining point.
     ring.insert(ring.end(), pts.begin() + (ring.empty() ? 0 : 1), pts.end());
   }
+  Unwrap(ring);
   return ring;
 }
 
@@ -227,12 +244,25 @@ std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& 
   CollectRings(topo, *land, fileName, rings);
   if (rings.empty()) throw ToolError(fileName + ": no polygons in the land object");
 
+  // A row stands for a band one degree high: a column is land when land
+  // lies under it at the band's middle or 0.4 degrees above or below, so
+  // that coasts and islands near the edge of a band are not lost.
   std::vector<MapRun> runs;
   for (int row = kMapFirstRow; row <= kMapLastRow; ++row) {
-    std::vector<double> xs = Crossings(rings, 100.0 - row);
+    std::vector<MapRun> pieces;
+    for (double offset : {0.4, 0.0, -0.4}) {
+      std::vector<double> xs = Crossings(rings, 100.0 - row + offset);
+      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        // Land beyond 180 E or W is drawn at the other edge of the map.
+        double a = xs[i], b = xs[i + 1];
+        if (a < -180) pieces.push_back({row, Column(std::max(a, -540.0) + 360), Column(std::min(b, -180.0) + 360)});
+        if (b > 180) pieces.push_back({row, Column(std::max(a, 180.0) - 360), Column(std::min(b, 540.0) - 360)});
+        if (b >= -180 && a <= 180) pieces.push_back({row, Column(std::max(a, -180.0)), Column(std::min(b, 180.0))});
+      }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const MapRun& a, const MapRun& b) { return a.startX < b.startX; });
     std::vector<MapRun> inRow;
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      MapRun r{row, Column(xs[i]), Column(xs[i + 1])};
+    for (const MapRun& r : pieces) {
       if (!inRow.empty() && r.startX <= inRow.back().endX + 1) inRow.back().endX = std::max(inRow.back().endX, r.endX);
       else inRow.push_back(r);
     }

@@ -1,0 +1,133 @@
+// dump prints a data file as the description that builds the same bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ToolFixtures.h"
+#include "datafiles/Float48.h"
+
+using namespace tool_tests;
+using stationdata::FileKind;
+
+namespace {
+
+std::vector<uint8_t> Rebuilt(const std::string& dumpText, const std::string& name) {
+  std::vector<std::string> notes;
+  auto files = stationdata::BuildFiles(stationdata::ParseIni(dumpText, "dump.ini"), std::nullopt, notes);
+  for (const auto& f : files)
+    if (f.name == name) return f.bytes;
+  ADD_FAILURE() << "the dump of " << name << " built no " << name;
+  return {};
+}
+
+// Every file of the example station, as committed.
+TEST(DumpBuild, ExampleStationFilesRebuildByteForByte) {
+  const char* names[] = {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA",
+                         "ROTECAL.DTA",  "XPMODES.DTA",  "RADAT.SAT",   "KARPISTE.DTA"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> bytes = ReadBytes(ExampleStation() + "/" + name);
+    ASSERT_FALSE(bytes.empty());
+    auto kind = stationdata::KindFromFileName(name);
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(Rebuilt(stationdata::DumpFile(*kind, bytes, name), name), bytes);
+  }
+}
+
+// Descriptions with what the example does not have: unused fields set,
+// blanks at the ends of names, unused slots between used ones, a mode file in
+// MIRVALO's records, a range count that differs from the ranges given.
+TEST(DumpBuild, UnusualContentRebuildsByteForByte) {
+  struct Case {
+    const char* name;
+    const char* ini;
+  } cases[] = {
+      {"SITELIST.DTA",
+       "[site]\nsiteName = \" Lähde \"\nlatitudeDeg = -33.9\nlongitudeDeg = 151.2\nheightM = -2.5\n"
+       "[site]\nsiteName =\n"
+       "[site]\nsiteName = \"A #1\"\nlatitudeDeg = 0.1\nlongitudeDeg = -0.1\nheightM = 0\n"},
+      {"RIGTUNE.DTA",
+       "[frequency]\nleadingWord = 513\nrigSatName = \"\"\nfsk = 7\nuplinkMHz = 0\ndownlinkMHz = 1e-7\n"
+       "[frequency]\nrigSatName = ISS \nuplinkMHz = 145.99\ndownlinkMHz = 437.8\n"},
+      {"ROTACAL.DTA",
+       "[azimuth]\nleadingWord = -1\nazCountAtRef = 0\nazCountAtEnd = 255\nazCountsPerDeg = -0.7\n"
+       "azRefDeg = 360\nspareReal = 57.295779\nazEndMargin = 0\n"},
+      {"XPMODES.DTA",
+       "[modes]\nprogram = mirvalo\nuseFirstSite = 9\n"
+       "[schedule]\nscheduleSatName =\n"
+       "[schedule]\nleadingWord = 3\nscheduleSatName = FO-29\nscheduleKind = phase\nphaseRangeCount = 1\n"
+       "range = \"\" 0 0\nrange = \"J \" 255 0\n"},
+      {"XPMODES.DTA",
+       "[schedule]\nscheduleSatName = AO-91\nscheduleKind = time\nperiodCount = 3\n"
+       "period = 1 366.99999 \" \" \"\" \"a b\"\n"},
+      {"RADAT.SAT",
+       "[satellite]\nname =\n[satellite]\nname = FIFTEEN-CHARS-X\nepochYear = 0\nepochDay = 366.5\n"
+       "inclination = 180\nraan = 0\neccentricity = 0.999\nargPerigee = 360\nmeanAnomaly = 0\n"
+       "meanMotion = 0.05\nsemiMajorAxis = 42164.1\n"},
+      {"KARPISTE.DTA", "[map]\nrun = 25 0 639 -5\nrun = 175 320 320\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    std::vector<uint8_t> built = Rebuilt(c.ini, c.name);
+    ASSERT_FALSE(built.empty());
+    std::string dumped = stationdata::DumpFile(*stationdata::KindFromFileName(c.name), built, c.name);
+    EXPECT_EQ(Rebuilt(dumped, c.name), built) << dumped;
+  }
+}
+
+// Reals are printed in the fewest digits that store as the same 48-bit value.
+TEST(DumpBuild, RealsPrintInTheFewestDigitsThatKeepTheirBytes) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},            {30, "30"},         {-1.5, "-1.5"},     {1e-7, "1e-07"},
+      {0, "0"},                {145.95, "145.95"}, {57.295779, "57.295779"},
+      {1.0 + std::ldexp(1.0, -39), "1.000000000002"},  // one step above 1: needs 13 digits
+  };
+  for (const Case& c : cases) {
+    double stored = RoundToFloat48(c.value);
+    EXPECT_EQ(stationdata::RealText48(stored), c.text) << c.value;
+  }
+}
+
+TEST(DumpBuild, KindIsKnownByNameInAnyCaseOrByWord) {
+  EXPECT_EQ(stationdata::KindFromFileName("some/dir/rigtune.dta"), FileKind::Frequencies);
+  EXPECT_EQ(stationdata::KindFromFileName("Radat.Sat"), FileKind::Elements);
+  EXPECT_FALSE(stationdata::KindFromFileName("RIGTUNE.BAK"));
+  EXPECT_EQ(stationdata::KindFromWord("modes"), FileKind::Modes);
+  EXPECT_FALSE(stationdata::KindFromWord("XPMODES.DTA"));
+}
+
+// The command line: dump of several files, then build of that text.
+TEST(DumpBuild, CommandLineDumpThenBuildGivesTheStationBack) {
+  std::vector<std::string> args = {"dump"};
+  for (const char* n : {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA", "ROTECAL.DTA", "XPMODES.DTA"})
+    args.push_back(ExampleStation() + "/" + n);
+  CliResult dump = RunCli(args);
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  std::string dir = testing_support::MakeTempDir("dumpbuild");
+  WriteText(dir + "/station.ini", dump.out);
+  CliResult build = RunCli({"build", dir + "/station.ini", "--out", dir});
+  ASSERT_EQ(build.code, 0) << build.err;
+  EXPECT_NE(build.out.find("XPMODES.DTA: 3 schedules in 7 records of 789 bytes, for ORVELA"), std::string::npos)
+      << build.out;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string name = args[i].substr(args[i].find_last_of('/') + 1);
+    EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(args[i])) << name;
+  }
+}
+
+// The committed data files are what the committed description builds.
+TEST(DumpBuild, ExampleStationIsItsDescription) {
+  std::string dir = testing_support::MakeTempDir("example");
+  CliResult build = RunCli({"build", ExampleStation() + "/station.ini", "--out", dir});
+  ASSERT_EQ(build.code, 0) << build.err;
+  for (const char* n : {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA", "ROTECAL.DTA", "XPMODES.DTA"})
+    EXPECT_EQ(ReadBytes(dir + "/" + n), ReadBytes(ExampleStation() + "/" + n)) << n;
+  CliResult tle = RunCli({"tle", ExampleStation() + "/amateur.tle", "--out", dir});
+  ASSERT_EQ(tle.code, 0) << tle.err;
+  EXPECT_EQ(ReadBytes(dir + "/RADAT.SAT"), ReadBytes(ExampleStation() + "/RADAT.SAT"));
+}
+
+}  // namespace

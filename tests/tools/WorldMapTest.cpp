@@ -1,0 +1,102 @@
+// The world map from land polygons, and the committed map file.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "ToolFixtures.h"
+
+using namespace tool_tests;
+using stationdata::MapRun;
+
+namespace {
+
+// A quantised topology: a 20-degree square around (0, 0) with a lake
+// (10 by 4 degrees, its arc used reversed), and a 1 by 2 degree island at
+// 100 E, 30-32 N in a second geometry.
+const char* const kTopology = R"({"type":"Topology",
+  "transform":{"scale":[1,1],"translate":[-180,-90]},
+  "objects":{"land":{"type":"GeometryCollection","geometries":[
+    {"type":"MultiPolygon","arcs":[[[0],[-2]]]},
+    {"type":"Polygon","arcs":[[2]]}]}},
+  "arcs":[[[170,80],[20,0],[0,20],[-20,0],[0,-20]],
+          [[175,88],[10,0],[0,4],[-10,0],[0,-4]],
+          [[280,120],[1,0],[0,2],[-1,0],[0,-2]]]})";
+
+// A row is land where land lies under it at its latitude or 0.4 degrees above
+// or below: the square (10 N to 10 S, bottom edge included) covers rows 90
+// to 110, the lake (2 N to 2 S) opens only rows 99 to 101, the island
+// (30 N to 32 N) rows 68 to 70.
+TEST(WorldMap, PolygonsBecomeRunsRowByRow) {
+  std::vector<MapRun> expected;
+  for (int row = 68; row <= 70; ++row) expected.push_back({row, 480, 482});  // 100 E to 101 E: 480 to 481.6
+  for (int row = 90; row <= 110; ++row) {
+    if (row >= 99 && row <= 101) {
+      expected.push_back({row, 304, 312});
+      expected.push_back({row, 328, 336});
+    } else {
+      expected.push_back({row, 304, 336});
+    }
+  }
+  EXPECT_EQ(stationdata::RasteriseLand(kTopology, "land.json"), expected);
+}
+
+// An island across the 180th meridian, in plain degrees, with 180 E written
+// as 180 W as quantised sources do: it is drawn at both edges of the map.
+TEST(WorldMap, LandAcrossTheDateLineIsDrawnAtBothEdges) {
+  const char* topology = R"({"type":"Topology","objects":{"land":{"type":"Polygon","arcs":[[0]]}},
+    "arcs":[[[179,-17],[-180,-17],[-179,-17],[-179,-15],[-180,-15],[179,-15],[179,-17]]]})";
+  std::vector<MapRun> expected;
+  for (int row = 115; row <= 117; ++row) {
+    expected.push_back({row, 32, 34});
+    expected.push_back({row, 606, 608});
+  }
+  EXPECT_EQ(stationdata::RasteriseLand(topology, "land.json"), expected);
+}
+
+TEST(WorldMap, FittingChangesTheFewestPixels) {
+  struct Case {
+    const char* why;
+    std::vector<MapRun> runs;
+    size_t maxRuns;
+    std::vector<MapRun> expected;
+  } cases[] = {
+      {"already fits", {{30, 100, 200}, {30, 210, 300}}, 2, {{30, 100, 200}, {30, 210, 300}}},
+      {"a 2-pixel strait is closed before a 5-pixel island is dropped",
+       {{30, 100, 200}, {30, 203, 300}, {40, 400, 404}}, 2, {{30, 100, 300}, {40, 400, 404}}},
+      {"a 1-pixel island is dropped before a 3-pixel strait is closed",
+       {{30, 100, 200}, {30, 204, 300}, {40, 400, 400}}, 2, {{30, 100, 200}, {30, 204, 300}}},
+      {"runs of different rows are never joined", {{30, 100, 200}, {31, 201, 300}}, 1, {{30, 100, 200}}},
+      {"unsorted input comes out in row order", {{50, 10, 20}, {40, 10, 20}}, 5, {{40, 10, 20}, {50, 10, 20}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stationdata::FitRuns(c.runs, c.maxRuns), c.expected) << c.why;
+}
+
+// The committed map fits the programs' table and shows the world.
+TEST(WorldMap, CommittedMapFitsAndShowsTheContinents) {
+  std::vector<uint8_t> bytes = ReadBytes(ExampleStation() + "/KARPISTE.DTA");
+  std::vector<MapRun> runs = stationdata::MapRunsFromFile(bytes, "KARPISTE.DTA");
+  EXPECT_LE(runs.size() + 1, static_cast<size_t>(stationdata::kMapTableEntries));
+  EXPECT_EQ(bytes.size(), (runs.size() + 1) * 8);
+  for (const MapRun& r : runs) {
+    EXPECT_GE(r.row, 25);
+    EXPECT_LE(r.row, 175);
+    EXPECT_LE(32, r.startX);
+    EXPECT_LE(r.startX, r.endX);
+    EXPECT_LE(r.endX, 608);
+  }
+  std::cout << stationdata::AsciiMap(runs);
+  struct Place {
+    const char* name;
+    double lat, lon;
+    bool land;
+  } places[] = {
+      {"Helsinki", 60.17, 24.94, true},        {"Sahara", 23, 13, true},
+      {"Siberia", 62, 100, true},              {"Brazil", -10, -50, true},
+      {"Australia", -25, 134, true},           {"North America", 45, -100, true},
+      {"middle of the Atlantic", 30, -40, false}, {"Pacific", 0, -150, false},
+      {"Indian Ocean", -20, 80, false},        {"Baltic Sea", 58, 20, false},
+  };
+  for (const Place& p : places) EXPECT_EQ(stationdata::IsLand(runs, p.lat, p.lon), p.land) << p.name;
+}
+
+}  // namespace
