@@ -248,10 +248,11 @@ std::vector<uint8_t> EncodeRecord(const RecordSpec& spec, const std::string& fil
     auto n = keys.find(spec.nameKey);
     unusedSlot = n != keys.end() && Unquote(n->second->value).empty();
   }
+  const Field* missing = nullptr;
   for (const Field& f : spec.fields) {
     auto k = keys.find(f.key);
     if (k == keys.end()) {
-      if (f.use == Use::Required && !unusedSlot) Place{file, s, nullptr}.Fail(std::string(f.key) + " is missing");
+      if (f.use == Use::Required && !unusedSlot && !missing) missing = &f;
       continue;
     }
     Place at{file, s, k->second};
@@ -263,6 +264,7 @@ std::vector<uint8_t> EncodeRecord(const RecordSpec& spec, const std::string& fil
       case Type::Text: PutText(r, f.offset, ParseText(at, Unquote(v), f.capacity)); break;
     }
   }
+  if (missing) Place{file, s, nullptr}.Fail(std::string(missing->key) + " is missing");
   return r;
 }
 
@@ -365,7 +367,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
     } else if (e.key == "scheduleSatName") {
       PutText(r, L::kName, ParseText(at, Unquote(e.value), 13));
     } else if (e.key == "scheduleKind") {
-      std::string kind = ParseText(at, Unquote(e.value), 5);
+      std::string kind = ParseText(at, Unquote(e.value), 13);
       if (kind != "phase" && kind != "time") at.Fail("\"" + e.value + "\" is not phase or time");
       if (kind == "time" && program == ProgramKind::Mirvalo)
         at.Fail("timed schedules are kept only in ORVELA's 789-byte records (--program orvela)");

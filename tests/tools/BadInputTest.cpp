@@ -1,0 +1,222 @@
+// Refused inputs: the message names the file, the line and the field, and
+// nothing is left behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <set>
+
+#include "ToolFixtures.h"
+
+using namespace tool_tests;
+
+namespace {
+
+const char* const kSetup =
+    "[setup]\n"
+    "setupMapColour = 2\n"
+    "printerPort = 1\n"
+    "pulseMs = 60\n"
+    "utcOffsetHours = 2\n"
+    "controlThresholdDeg = 5\n"
+    "tuningStepKHz = 0.5\n";
+
+std::string Site(const std::string& name) {
+  return "[site]\nsiteName = " + name + "\nlatitudeDeg = 60.2\nlongitudeDeg = 24.9\nheightM = 30\n";
+}
+
+std::string BuildError(const std::string& ini, std::optional<stationdata::ProgramKind> program = {}) {
+  try {
+    BuildText(ini, program);
+  } catch (const stationdata::ToolError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+TEST(BadInput, DescriptionErrorsNameFileLineAndField) {
+  struct Case {
+    std::string ini;
+    std::string message;
+  } cases[] = {
+      {std::string(kSetup) + "setupMapColor = 2\n", "station.ini:8: [setup] setupMapColor: unknown key"},
+      {"[setup]\nprinterPort = 3\n", "station.ini:2: [setup] printerPort: 3 is outside 1..2"},
+      {std::string(kSetup) + "pulseMs = 70\n", "station.ini:8: [setup] pulseMs: given twice"},
+      {std::string(kSetup) + "pulseBeep = maybe\n", "station.ini:8: [setup] pulseBeep: \"maybe\" is not yes, no or 0..255"},
+      {"[setup]\nsetupMapColour = 2\n", "station.ini:1: [setup]: printerPort is missing"},
+      {std::string(kSetup) + "[setup]\n", "station.ini:8: [setup]: a second [setup] section"},
+      {"[sites]\n", "station.ini:1: unknown section [sites]"},
+      {"siteName = Espoo\n", "station.ini:1: \"siteName = Espoo\" stands before the first [section]"},
+      {"[site]\nsiteName Espoo\n", "station.ini:2: expected [section] or key = value, found \"siteName Espoo\""},
+      {Site("Helsinki-Vantaa airport"),
+       "station.ini:2: [site] siteName: \"Helsinki-Vantaa airport\" is longer than 15 characters"},
+      {Site("Tōkyō"), "station.ini:2: [site] siteName: \"Tōkyō\" has a character that code page 437 does not have"},
+      {Site("X"), "station.ini:2: [site] siteName: a one-character name marks an unused slot"},
+      {"[site]\nsiteName = Espoo\nlatitudeDeg = 60,2\n", "station.ini:3: [site] latitudeDeg: \"60,2\" is not a number"},
+      {"[site]\nsiteName = Espoo\nlatitudeDeg = 90.5\n", "station.ini:3: [site] latitudeDeg: 90.5 is outside -90..90"},
+      {Site("A1") + Site("A2") + Site("A3") + Site("A4") + Site("A5") + Site("A6") + Site("A7"),
+       "station.ini:31: [site]: more than 6 sections: SITELIST.DTA holds 6 records"},
+      {"[frequency]\nrigSatName = FUNCUBE-1 (AO-73)\n",
+       "station.ini:2: [frequency] rigSatName: \"FUNCUBE-1 (AO-73)\" is longer than 13 characters"},
+      {"[azimuth]\nazCountAtRef = 10\nazCountAtEnd = 250\nazCountsPerDeg = 0\nazEndMargin = 2\n",
+       "station.ini:1: [azimuth]: azRefDeg is missing"},
+      {"[azimuth]\nazCountAtRef = 10\nazCountAtEnd = 250\nazCountsPerDeg = 0\nazRefDeg = 180\nazEndMargin = 2\n",
+       "station.ini:4: [azimuth] azCountsPerDeg: must not be 0"},
+      {"[azimuth]\nazCountAtRef = 10\nazCountAtEnd = 300\n", "station.ini:3: [azimuth] azCountAtEnd: 300 is outside 0..255"},
+      {"[elevation]\nelThresholdDeg = 0\nelMaxDeg = 90\nelCountAtZero = 20\nelCountsPerDeg = 0\n",
+       "station.ini:5: [elevation] elCountsPerDeg: must not be 0"},
+      {"[modes]\nprogram = dos\n", "station.ini:2: [modes] program: \"dos\" is not orvela or mirvalo"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phases\n",
+       "station.ini:3: [schedule] scheduleKind: \"phases\" is not phase or time"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\n",
+       "station.ini:1: [schedule]: a phase schedule needs 1 to 6 ranges"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = B 0 256\n",
+       "station.ini:4: [schedule] range: 256 is outside 0..255"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = B 0\n",
+       "station.ini:4: [schedule] range: \"B 0\" is not NAME START END"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = A 0 1\nrange = B 2 3\nrange = C 4 5\n"
+       "range = D 6 7\nrange = E 8 9\nrange = F 10 11\nrange = G 12 13\n",
+       "station.ini:10: [schedule] range: more than 6 phase ranges"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 21.5 20.5 J\n",
+       "station.ini:4: [schedule] period: the period ends before it starts"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 20.5 20.6 JA\n",
+       "station.ini:4: [schedule] period: \"JA\" is longer than 1 characters"},
+      {std::string(8, ' ') + "\n" + [] {
+         std::string s;
+         for (int i = 0; i < 8; ++i) s += "[schedule]\nscheduleSatName =\n";
+         return s;
+       }(),
+       "station.ini:16: [schedule]: more than 7 schedules: XPMODES.DTA holds 7 records"},
+      {"[satellite]\nname = AO-7\nepochYear = 18\nepochDay = 20.9\ninclination = 101.7\nraan = 350\n"
+       "eccentricity = 1\nargPerigee = 260\nmeanAnomaly = 115\nmeanMotion = 12.5\n",
+       "station.ini:7: [satellite] eccentricity: must be below 1"},
+      {"[satellite]\nname = AO-7\nepochYear = 18\nepochDay = 20.9\ninclination = 101.7\nraan = 350\n"
+       "eccentricity = 0.001\nargPerigee = 260\nmeanAnomaly = 115\nmeanMotion = 0\n",
+       "station.ini:10: [satellite] meanMotion: give a mean motion of at least 0.1 or a semiMajorAxis of at least 1000 km"},
+      {"[satellite]\nname = AO-7\nepochYear = 2018\n", "station.ini:3: [satellite] epochYear: 2018 is outside 0..99"},
+      {"[map]\nrun = 0 10 20\n", "station.ini:2: [map] run: 0 is outside 25..175"},
+      {"[map]\nrun = 30 20 10\n", "station.ini:2: [map] run: the run ends before it starts"},
+      {"# nothing but a comment\n", "station.ini: no section for any data file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildError(c.ini), c.message) << c.ini;
+}
+
+TEST(BadInput, TimedSchedulesAreRefusedForMirvalo) {
+  const std::string ini = "[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 20.5 20.6 J\n";
+  EXPECT_EQ(BuildError(ini, stationdata::ProgramKind::Mirvalo),
+            "station.ini:3: [schedule] scheduleKind: timed schedules are kept only in ORVELA's 789-byte records "
+            "(--program orvela)");
+  EXPECT_EQ(BuildError("[modes]\nprogram = mirvalo\n[schedule]\nperiodCount = 1\n"),
+            "station.ini:4: [schedule] periodCount: timed periods are kept only in ORVELA's 789-byte records "
+            "(--program orvela)");
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// A refused description leaves the station directory as it was: the files
+// before the bad section are not written either, and no temporary file stays.
+TEST(BadInput, RefusedBuildLeavesTheDirectoryAsItWas) {
+  std::string dir = testing_support::MakeTempDir("partial");
+  const std::vector<uint8_t> old = {1, 2, 3};
+  testing_support::WriteFile(dir, "STNSETUP.DTA", old);
+  WriteText(dir + "/station.ini", std::string(kSetup) + Site("Espoo") + "[frequency]\nrigSatName = AO-7\nuplinkMHz = x\n");
+  CliResult r = RunCli({"build", dir + "/station.ini", "--out", dir});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "stationdata: " + dir + "/station.ini:15: [frequency] uplinkMHz: \"x\" is not a number\n");
+  EXPECT_EQ(ReadBytes(dir + "/STNSETUP.DTA"), old);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"STNSETUP.DTA", "station.ini"}));
+}
+
+const char* const kIss =
+    "ISS\n"
+    "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992\n"
+    "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614\n";
+
+TEST(BadInput, ElementSetErrors) {
+  std::string iss = kIss;
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = iss;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "SAT-" + std::to_string(i) + iss.substr(3);
+  struct Case {
+    std::string text;
+    std::vector<std::string> extra;
+    std::string message;  // after "stationdata: " and the file's path
+  } cases[] = {
+      {replaced("95614", "95615"), {}, ":3: checksum error: the line adds up to 4, column 69 says 5"},
+      {replaced("51.6424", "51.6425"), {}, ":3: checksum error: the line adds up to 5, column 69 says 4"},
+      {iss.substr(0, iss.rfind("2 25544")), {}, ":1: the element set of \"ISS\" ends before its two lines"},
+      {iss.substr(4), {}, ":1: an element line without a name line before it"},
+      {replaced("2 25544", "2 25545"), {}, ":3: checksum error: the line adds up to 5, column 69 says 4"},
+      {replaced("1 25544U", "1 25545U"), {}, ":2: checksum error: the line adds up to 3, column 69 says 2"},
+      {replaced("ISS", "ISS (ZARYA) MODULE"), {}, ":1: the name \"ISS (ZARYA) MODULE\" is longer than 15 characters"},
+      {replaced("  9992", "  999"), {}, ":2: line 1 has 68 characters, an element line has 69"},
+      {replaced("28.7227", "28.7x29"), {}, ":3: the argument of perigee \"28.7x29\" (columns 35-42) is not a number"},
+      {fifty, {}, "50 element sets, RADAT.SAT holds 49: choose them with --select NAME,..."},
+      {fifty, {"--select", "SAT-1,XO-99"}, "--select: no element set named \"XO-99\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string dir = testing_support::MakeTempDir("badtle");
+    WriteText(dir + "/sets.tle", c.text);
+    std::vector<std::string> args = {"tle", dir + "/sets.tle", "--out", dir};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    CliResult r = RunCli(args);
+    EXPECT_EQ(r.code, 1);
+    const std::string where = c.message[0] == ':' ? dir + "/sets.tle" : "";
+    EXPECT_EQ(r.err, "stationdata: " + where + c.message + "\n");
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"sets.tle"});  // no RADAT.SAT
+  }
+}
+
+TEST(BadInput, MapAndDumpErrors) {
+  std::string dir = testing_support::MakeTempDir("badfiles");
+  WriteText(dir + "/html.json", "<html>");
+  WriteText(dir + "/geo.json", R"({"type":"FeatureCollection","features":[]})");
+  WriteText(dir + "/open.json", "{\"type\":\"Topology\",\n\"objects\":{");
+  testing_support::WriteFile(dir, "STNSETUP.DTA", std::vector<uint8_t>(22, 0));
+  testing_support::WriteFile(dir, "XPMODES.DTA", std::vector<uint8_t>(100, 0));
+  testing_support::WriteFile(dir, "KARPISTE.DTA", {0, 0, 30, 0, 10, 0, 20, 0});
+  testing_support::WriteFile(dir, "NOTES.TXT", {1});
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  } cases[] = {
+      {{"map", "html.json"}, 1, "html.json:1: not TopoJSON: unexpected character '<'"},
+      {{"map", "geo.json"}, 1, "geo.json: not TopoJSON: no Topology with objects"},
+      {{"map", "open.json"}, 1, "open.json:2: not TopoJSON: expected a member name"},
+      {{"map", "missing.json"}, 1, "missing.json: cannot be read"},
+      {{"dump", "STNSETUP.DTA"}, 1, "STNSETUP.DTA: 22 bytes is not a whole number of 23-byte records"},
+      {{"dump", "XPMODES.DTA"}, 1, "XPMODES.DTA: 100 bytes is neither 67-byte nor 789-byte records"},
+      {{"dump", "KARPISTE.DTA"}, 1, "KARPISTE.DTA: no end record (a run with row 0)"},
+      {{"dump", "NOTES.TXT"}, 1, "NOTES.TXT: not a station data file name; say which with --as KIND"},
+      {{"dump", "NOTES.TXT", "--as", "notes"}, 2, "--as: unknown kind notes"},
+      {{"build", "station.ini", "--program", "dos"}, 2, "--program is orvela or mirvalo, not dos"},
+      {{"build", "station.ini", "--colour", "2"}, 2, "unknown option --colour"},
+      {{"frobnicate"}, 2, "unknown command frobnicate"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a.find('.') != std::string::npos) a = dir + "/" + a;
+    CliResult r = RunCli(args);
+    EXPECT_EQ(r.code, c.code) << c.message;
+    std::string message = c.code == 1 ? dir + "/" + c.message : c.message;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "stationdata: " + message);
+  }
+  EXPECT_FALSE(Entries(dir).count("KARPISTE.DTA.new"));
+}
+
+}  // namespace
