@@ -15,12 +15,9 @@ struct TrackingState {
   bool alternationActive = false;
   std::string currentSatName, firstSatName, secondSatName;  // at most 13 characters
   double firstTuneStart = 0.0, secondTuneStart = 0.0;       // MHz
-  std::string attitudeAskedName;
-  int attitudeShown = 0;
 
   // The loop.
-  double now = 0.0;       // the instant being computed, a day number
-  double dayStart = 0.0;  // day number of 0 h of the display day
+  double dayStart = 0.0;  // day number of 0 h of the display day (the instant itself is p.clock.now)
   bool passKnown = true, belowTrigger = true, aboveHeaderShown = false;
   std::string aosLine, maxLine;  // at most 45 characters
   double lastElevationShown = 0.0;
