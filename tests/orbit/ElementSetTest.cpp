@@ -64,6 +64,9 @@ TEST(ElementRecord, DamagedSetsAreRefusedAndTheHeldSetIsKept) {
       {0.001, 0, 0, "neither mean motion nor semi-major axis"},
       {0.001, 0, 500, "no mean motion and a semi-major axis below 1000"},
       {0.001, 0.05, 0, "semi-major axis 0 with a mean motion below 0.1"},
+      {0.001, 14.2, 3000, "an orbit inside the earth"},
+      {0.001, 1e30, 0, "a mean motion that would overflow the orbit count"},
+      {0.001, 0.001, 0, "an orbit far beyond the moon's"},
   };
   const ElementSet held = orbit_test::ElementsOf(ElementValues{});
   for (const Case& c : cases) {
@@ -75,6 +78,21 @@ TEST(ElementRecord, DamagedSetsAreRefusedAndTheHeldSetIsKept) {
     EXPECT_EQ(TakeElementRecord(ElementRecordBytes(v), e), ElementSetLoad::Damaged) << c.why;
     EXPECT_EQ(e.semiMajorAxis, held.semiMajorAxis) << c.why;
     EXPECT_EQ(e.meanMotion, held.meanMotion) << c.why;
+  }
+  struct Field { double ElementValues::*field; double value; const char* why; };
+  const Field fields[] = {
+      {&ElementValues::epochDay, 1e30, "an epoch that is no day of the year"},
+      {&ElementValues::epochDay, -1, "a negative epoch day"},
+      {&ElementValues::meanAnomaly, 1e20, "a mean anomaly of many turns"},
+      {&ElementValues::inclination, -1000, "an inclination beyond a turn"},
+      {&ElementValues::decayRate, 5, "a decay of 5 revolutions a day per day"},
+      {&ElementValues::epochOrbit, 1e12, "an orbit number beyond any satellite's"},
+  };
+  for (const Field& f : fields) {
+    ElementValues v;
+    v.*f.field = f.value;
+    ElementSet e = held;
+    EXPECT_EQ(TakeElementRecord(ElementRecordBytes(v), e), ElementSetLoad::Damaged) << f.why;
   }
 }
 
