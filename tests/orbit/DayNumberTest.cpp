@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OrbitFixtures.h"
+#include "control/Variant.h"
 #include "orbit/ClockState.h"
 #include "orbit/OrbitState.h"
 
@@ -157,6 +158,27 @@ TEST(SiderealYearStart, FormulaReproducesTheTable) {
   EXPECT_EQ(SiderealAtYearStart(26), MeanSiderealAtYearStart(26));
   // 2000: one solar day (236.555 s of sidereal time) before 6h 39m 52.27s of 1 January 2000, 0h UTC.
   EXPECT_NEAR(SiderealAtYearStart(0) * 86400, 6 * 3600 + 39 * 60 + 52.27 - 236.555, 0.05);
+}
+
+// The program's reading comes from the PC's date and clock, less the station's UTC offset.
+TEST(ReadClock, ProgramReadsThePlatformClock) {
+  auto run = testing_support::MakeRun(kOrvela, testing_support::MakeTempDir("clock"));
+  Program& p = *run->program;
+  run->rig.clock->Set(2026, 12, 22, 1, 15, 30);
+  p.setup.utcOffsetHours = 2;
+  orbit_test::ElementValues v;
+  v.epochYear = 26;
+  v.epochDay = 350.25;
+  p.elements = orbit_test::ElementsOf(v);
+  p.clock.firstReading = true;
+  ReadDate(p);
+  ReadClock(p);
+  EXPECT_EQ(p.clock.clockText, " 23.15.30 ");
+  EXPECT_EQ(p.clock.utcDayOfMonth, 21);
+  EXPECT_DOUBLE_EQ(p.clock.now, 355 + (23 + 15 / 60.0 + 30 / 3600.0) / 24);
+  EpochDate(p);
+  EXPECT_EQ(p.clock.epochMonth, 12);
+  EXPECT_EQ(p.clock.epochDayOfMonth, 16);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "OrbitFixtures.h"
 #include "control/Variant.h"
 #include "datafiles/SiteList.h"
+#include "orbit/Attitude.h"
 #include "orbit/TrackState.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST(SubSatellitePoint, PoleIsClampedAndStaysFinite) {
   const TrackState& inside = s.Of(5000, 0, 0);
   EXPECT_EQ(inside.horizonCos, 1.0);
   EXPECT_EQ(inside.horizonSin, 0.0);
+}
+
+// Before any element set has been taken the records hold zeros: whatever
+// reads them then still gets finite numbers.
+TEST(NoElementSet, EveryComputedValueIsFinite) {
+  ElementSet none;
+  OrbitState o;
+  TrackState t;
+  AttitudeState a;
+  a.attitudeShown = true;
+  const Station s = StationFromDegrees(60, 25, 0);
+  SetupPropagation(o, none, s, 100, 92, &a);
+  Propagate(o, none, 100.5, &a);
+  LookAngles(t, o, s, kPi, &a);
+  SubSatellitePoint(t, o, none, kPi);
+  for (double x : {t.range, t.elevation, t.azimuthRad, t.subLatitude, t.subLongitude, t.horizonCos, t.horizonSin,
+                   t.subPointCos, t.antennaAngle, o.node, o.perigee, o.siderealAngle})
+    EXPECT_TRUE(std::isfinite(x));
 }
 
 }  // namespace
