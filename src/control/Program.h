@@ -37,6 +37,7 @@ struct Program {
   RotatorCalibration calibration;
   // orbit
   ElementSet elements;
+  SatelliteCatalogue catalogue;
   ClockState clock;
   OrbitState orbit;
   TrackState track;

@@ -1,4 +1,30 @@
-// Fields of this subsystem kept in the program state (filled in as it is built).
+// SITELIST.DTA and the station choice: the station's position, chosen once at
+// start-up from the list of sites (or, in ORVELA, typed in), in radians and
+// kilometres with its sines and cosines.
 #pragma once
+#include <string>
 
-struct Station {};
+#include "datafiles/Float48.h"
+
+struct Program;
+
+struct Station {
+  Real48 latitude;   // radians, north positive (geodetic)
+  Real48 longitude;  // radians, east positive
+  Real48 height;     // kilometres above sea level
+  Real48 sinLongitude, cosLongitude;
+  Real48 sinLatitude, cosLatitude;
+};
+
+constexpr int kSiteRecordSize = 34;
+constexpr int kSiteRecords = 6;
+
+// Position in degrees and metres -> Station (radians, kilometres, sines and cosines).
+Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heightM);
+
+// The station choice of the start-up: reads the header record of the mode file
+// (whose flag can take the first site without asking) and the site list, lets
+// the operator choose, and fills p.station. A missing or short mode file or
+// site list ends the run through FatalFileError, and so does a site list with
+// no site at all where no position can be typed in.
+void ChooseStation(Program& p);

@@ -1,0 +1,65 @@
+// Loader of RIGTUNE.DTA, its missing-file message block, and the lookup of a
+// satellite's frequencies by name.
+#include "datafiles/FrequencyTable.h"
+
+#include "control/Program.h"
+#include "datafiles/RecordFile.h"
+#include "platform/ProgramExit.h"
+#include "platform/Text.h"
+
+namespace {
+
+[[noreturn]] void FrequencyTableMissing(Program& p) {
+  platform::Display& d = p.platform.Screen();
+  d.ClearScreen();
+  d.GotoXY(1, 8);
+  d.SetTextColour(12);
+  d.ConsoleWrite("\a");
+  WriteLn(p, "Tiedosto RIGTUNE.DTA puuttuu.");
+  WriteLn(p);
+  d.SetTextColour(14);
+  WriteLn(p, "Käytä ohjelmaa  RIGTUNE.COM, jolla voi tallentaa kymmenen satelliitin");
+  WriteLn(p, "taajuuden (yksi taajuus/satelliitti).  Sillä tallennetaan myös tiedot");
+  WriteLn(p, "vastaanottimen  automaattista viritystä varten,  jos satelliitti käyt-");
+  WriteLn(p, "tää FSK-lähetettä.");
+  d.SetTextColour(14);
+  d.GotoXY(79, 24);
+  throw ProgramExit{1, ""};
+}
+
+}  // namespace
+
+void LoadFrequencyTable(Program& p) {
+  RecordFile file;
+  RecordBuffer record;
+  if (!file.Open(p.platform.FileSystem(), "RIGTUNE.DTA", kFrequencyRecordSize)) FrequencyTableMissing(p);
+  for (int i = 0; i < kFrequencyEntries; ++i) {
+    // A table shorter than its 21 records is damaged: reported like a bad data file.
+    if (!file.Read(i, record)) FatalFileError(p, "RIGTUNE.DTA", "RIGTUNE.COM");
+    FrequencyEntry& e = p.frequencies.entries[i];
+    e.rigSatName = text::KeepFirst(ReadShortString(record, 2, 13), 13);
+    e.fsk = ReadByte(record, 16) != 0;
+    e.uplinkMHz = DecodeFloat48(record, 17);
+    e.downlinkMHz = DecodeFloat48(record, 23);
+    e.tuneStartMHz = DecodeFloat48(record, 29);
+    e.offsetMHz = DecodeFloat48(record, 35) / 1000.0;
+  }
+  file.Close();
+}
+
+SatelliteFrequencies FindSatelliteFrequencies(const FrequencyTable& table, std::string_view satName) {
+  SatelliteFrequencies f;
+  for (int i = 0; i < kFrequencyEntries; ++i) {
+    const FrequencyEntry& e = table.entries[i];
+    if (e.rigSatName != satName) continue;
+    f.entry = i;
+    f.pulseTuningOn = e.tuneStartMHz > 10.0;
+    f.tuneStartFreq = e.tuneStartMHz;
+    f.uplinkFreq = e.uplinkMHz;
+    f.downlinkFreq = e.downlinkMHz;
+    f.offsetMHz = e.offsetMHz;
+    f.fsk = e.fsk;
+    break;
+  }
+  return f;
+}

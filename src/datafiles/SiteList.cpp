@@ -1,0 +1,161 @@
+// The station choice: the list of sites on the text screen, the answer, the
+// confirmation of the chosen site, and ORVELA's position typed by hand.
+#include "datafiles/SiteList.h"
+
+#include <cmath>
+
+#include "control/Program.h"
+#include "datafiles/RecordFile.h"
+#include "platform/Text.h"
+
+namespace {
+
+struct Site {
+  std::string name;  // CP437, as stored (up to 15 characters)
+  double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
+};
+
+Site SiteOf(const RecordBuffer& r) {
+  Site s;
+  s.name = ReadShortString(r, 0, 15);
+  s.latitudeDeg = DecodeFloat48(r, 16);
+  s.longitudeDeg = DecodeFloat48(r, 22);
+  s.heightM = DecodeFloat48(r, 28);
+  return s;
+}
+
+bool SiteUsed(const Site& s) { return s.name.size() > 1; }
+
+// The flag of the mode file's first record that takes site record 0 without asking.
+bool ReadUseFirstSite(Program& p) {
+  RecordFile modes;
+  RecordBuffer record;
+  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || !modes.Read(0, record))
+    FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
+  bool use = ReadByte(record, 2) != 0;
+  modes.Close();
+  return use;
+}
+
+// All six sites; a list shorter than six records is a damaged file.
+std::vector<Site> ReadSites(Program& p) {
+  RecordFile file;
+  RecordBuffer record;
+  if (!file.Open(p.platform.FileSystem(), "SITELIST.DTA", kSiteRecordSize)) FatalFileError(p, "SITELIST.DTA", "SITELIST.COM");
+  std::vector<Site> sites;
+  for (int i = 0; i < kSiteRecords; ++i) {
+    if (!file.Read(i, record)) FatalFileError(p, "SITELIST.DTA", "SITELIST.COM");
+    sites.push_back(SiteOf(record));
+  }
+  file.Close();
+  return sites;
+}
+
+// The list on row 10 onwards; numbers are record number + 1, empty slots left out.
+int ShowSites(Program& p, const std::vector<Site>& sites) {
+  platform::Display& d = p.platform.Screen();
+  At(p, 1, 7);
+  WriteLn(p, "Asemapaikkatiedosto  \"SITELIST.DTA\"  sisältää seuraavien vaihtoehtoisten");
+  WriteLn(p, "asemapaikkojen tiedot:");
+  int listedCount = 0;
+  At(p, 1, 10);
+  for (int i = 0; i < kSiteRecords; ++i) {
+    if (!SiteUsed(sites[i])) continue;
+    Write(p, text::IntText(i + 1, 0) + " ");
+    Colour(p, 11);
+    d.ConsoleWrite(sites[i].name);
+    Write(p, "   ");
+    Colour(p, 14);
+    ++listedCount;
+  }
+  return listedCount;
+}
+
+// Asks until the answer is one of the numbers shown (or 0 where a position can be typed).
+int AskSiteNumber(Program& p, const std::vector<Site>& sites) {
+  const bool manual = p.variant.manualStation;
+  At(p, 1, 12);
+  Write(p, manual ? "Valitse asemapaikan numero tai muu paikka <0> " : "Valitse asemapaikan numero ");
+  for (;;) {
+    At(p, 1, 14);
+    ClearEol(p);
+    Write(p, "Valinta ? ");
+    platform::LineInput in = p.platform.ReadLine();
+    if (!in.isInteger) continue;
+    if (in.integer == 0 && manual) return 0;
+    if (in.integer >= 1 && in.integer <= kSiteRecords && SiteUsed(sites[in.integer - 1]))
+      return static_cast<int>(in.integer);
+  }
+}
+
+// A real typed after a prompt; a line that is not a number asks again on the same row.
+double AskReal(Program& p, std::string_view prompt) {
+  platform::Display& d = p.platform.Screen();
+  const int row = d.WhereY();
+  for (;;) {
+    At(p, 1, row);
+    ClearEol(p);
+    Write(p, prompt);
+    platform::LineInput in = p.platform.ReadLine();
+    if (in.isReal) return in.real;
+  }
+}
+
+void ConfirmSite(Program& p, const Site& site) {
+  if (p.variant.IsMirvalo()) p.platform.Screen().ClearScreen();
+  const std::string stationName = text::KeepFirst(site.name, 13);
+  At(p, 1, 10);
+  Write(p, "Asemapaikka: ");
+  Colour(p, 11);
+  p.platform.Screen().ConsoleWrite(stationName);
+  WriteLn(p);
+  WriteLn(p);
+  Colour(p, 14);
+  WriteLn(p, "Leveysaste      " + text::RealText(site.latitudeDeg, 8, 4));
+  WriteLn(p, "Pituusaste      " + text::RealText(site.longitudeDeg, 8, 4));
+  WriteLn(p, "Korkeus merestä " + text::RealText(site.heightM, 3, 0) + " m");
+  At(p, 1, 24);
+  p.platform.Delay(2000);
+}
+
+}  // namespace
+
+Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heightM) {
+  Station s;
+  s.latitude = latitudeDeg / 57.295779;
+  s.longitude = longitudeDeg / 57.295779;
+  s.height = heightM / 1000.0;
+  s.sinLongitude = std::sin(s.longitude);
+  s.cosLongitude = std::cos(s.longitude);
+  s.sinLatitude = std::sin(s.latitude);
+  s.cosLatitude = std::cos(s.latitude);
+  return s;
+}
+
+void ChooseStation(Program& p) {
+  const bool useFirstSite = ReadUseFirstSite(p);
+  const std::vector<Site> sites = ReadSites(p);
+
+  int choice = 1;
+  // The flag takes record 0 only when it holds a site; otherwise the list is shown.
+  if (!useFirstSite || !SiteUsed(sites[0])) {
+    int listed = ShowSites(p, sites);
+    // No site and no way to type one: nothing could ever be accepted.
+    if (listed == 0 && !p.variant.manualStation) FatalFileError(p, "SITELIST.DTA", "SITELIST.COM");
+    choice = AskSiteNumber(p, sites);
+  }
+
+  Site chosen;
+  if (choice == 0) {
+    At(p, 1, 8);
+    WriteLn(p, "Anna sijainti desimaaliluvuin.");
+    WriteLn(p);
+    chosen.latitudeDeg = AskReal(p, "Leveys (pohj + etelä -) ? ");
+    chosen.longitudeDeg = AskReal(p, "Pituus (itä  + länsi -) ? ");
+    chosen.heightM = AskReal(p, "Korkeus merestä m       ? ");
+  } else {
+    chosen = sites[choice - 1];
+    ConfirmSite(p, chosen);
+  }
+  p.station = StationFromDegrees(chosen.latitudeDeg, chosen.longitudeDeg, chosen.heightM);
+}
