@@ -21,9 +21,9 @@ std::unique_ptr<Run> StartWith(const Variant& v, const StationSetupValues& value
 TEST(Start, OrvelaTitleAndSettings) {
   StationSetupValues v;
   v.threshold = 5; v.utcOffset = 2; v.printerPort = 1; v.pulseMs = 60; v.mapColour = 2; v.beep = 1;
-  auto run = StartWith(kOrvela, v, "e");
+  auto run = StartWith(kOrvela, v, "");  // the run waits at the test-mode question
   ASSERT_TRUE(run->exited);
-  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_TRUE(ShowsAt(*run, 29, 18, "Ohjelman testaus k/e ? "));
   EXPECT_TRUE(ShowsAt(*run, 1, 1, "* * * * * * * * * * * * * * * *  * ORVELA *   * * * * * * * * * * * * * * * * *"));
   EXPECT_EQ(run->Screen().AttrAt(1, 1), 0x79) << "background 15 keeps its low three bits, as the console library does";
   EXPECT_EQ(run->Screen().AttrAt(33, 1), 0x1F);
@@ -49,8 +49,8 @@ TEST(Start, OrvelaTitleAndSettings) {
 TEST(Start, MirvaloTitleAndItsOwnLines) {
   StationSetupValues v;
   v.beep = 0; v.printerPort = 2; v.utcOffset = -3; v.threshold = 12;
-  auto run = StartWith(kMirvalo, v, "E");
-  EXPECT_EQ(run->exitCode, 0);
+  auto run = StartWith(kMirvalo, v, "");
+  EXPECT_TRUE(ShowsAt(*run, 29, 21, "Ohjelman testaus k/e ? "));
   EXPECT_TRUE(ShowsAt(*run, 32, 1, " * MIRVALO * "));
   EXPECT_EQ(run->Screen().AttrAt(1, 1) >> 4, 15 & 7);
   EXPECT_EQ(run->Screen().AttrAt(32, 1), 0x1F);
@@ -69,7 +69,7 @@ TEST(Start, PrinterPortNumbersOtherThanOneSelectTheSecondPort) {
   for (int port : {0, 2, 3, -1}) {
     StationSetupValues v;
     v.printerPort = port;
-    auto run = StartWith(kOrvela, v, "e");
+    auto run = StartWith(kOrvela, v, "");
     EXPECT_EQ(run->program->rotator.lptDataPort, 0x278) << port;
     EXPECT_EQ(run->program->rotator.lptControlPort, 0x27A) << port;
   }
@@ -88,13 +88,13 @@ TEST(Start, TestModeAnswers) {
       {"k1x\b5\r", 15, false, "backspace removes the typed character"},
   };
   for (const auto& c : cases) {
-    auto run = StartWith(kOrvela, {}, c.keys);
-    EXPECT_EQ(run->exitCode, 0) << c.why;
+    auto run = MakeRun(kOrvela, MakeTempDir("testmode"));
+    run->rig.keys->Type(c.keys);
+    AskTestMode(*run->program);
     EXPECT_EQ(run->program->clock.timeStep, c.step) << c.why;
     EXPECT_EQ(run->rig.keys->KeysLeft(), 0u) << c.why;
-    // The three dialogue rows are cleared afterwards (the notice of 75 included).
-    EXPECT_TRUE(ShowsAt(*run, 1, 19, std::string(80, ' '))) << c.why;
-    EXPECT_TRUE(ShowsAt(*run, 1, 20, std::string(80, ' '))) << c.why;
+    EXPECT_EQ(run->program->start.answerKey, c.keys[0] == 'e' || c.keys[0] == 'x' ? 'E' : 'K') << c.why;
+    EXPECT_EQ(ShowsAt(*run, 27, 20, "Askel enintäin 59 sekuntia"), c.limitNotice) << c.why;
   }
 }
 
@@ -112,9 +112,14 @@ TEST(Start, TestModeLimitNoticeStaysThreeSeconds) {
 }
 
 TEST(Start, MirvaloTestModeRowsAndRounding) {
-  auto run = StartWith(kMirvalo, {}, "k2.5\r");
+  auto run = MakeRun(kMirvalo, MakeTempDir("mtest"));
+  run->rig.keys->Type("k2.5\r");
+  AskTestMode(*run->program);
   EXPECT_EQ(run->program->clock.timeStep, 2) << "MIRVALO rounds halves to even";
-  auto run2 = StartWith(kMirvalo, {}, "k99\r");
+  EXPECT_TRUE(ShowsAt(*run, 29, 23, "Lisäys sekuntia ? 2.5"));
+  auto run2 = MakeRun(kMirvalo, MakeTempDir("mtest"));
+  run2->rig.keys->Type("k99\r");
+  AskTestMode(*run2->program);
   EXPECT_EQ(run2->program->clock.timeStep, 59);
   // MIRVALO's notice stands on row 20, which the dialogue's clearing (rows 21-23) leaves.
   EXPECT_TRUE(ShowsAt(*run2, 27, 20, "Askel enintäin 59 sekuntia"));

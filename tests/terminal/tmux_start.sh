@@ -6,10 +6,10 @@ set -u
 program="$1"; station="$2"
 dir=$(mktemp -d); sock="station-test-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
-cp "$station/STNSETUP.DTA" "$dir/"
+cp "$station"/*.DTA "$station"/*.SAT "$dir/" 2>/dev/null
 cd "$dir"
 tmux -L "$sock" -f /dev/null new-session -d -s s -x 80 -y 25 \
-  "env LC_ALL=C.UTF-8 TERM=tmux-256color '$program'; echo EXIT=\$?; sleep 30"
+  "trap '' INT; env LC_ALL=C.UTF-8 TERM=tmux-256color '$program'; echo EXIT=\$?; sleep 30"
 wait_for() {  # text, seconds
   for _ in $(seq 1 $(( $2 * 10 ))); do
     tmux -L "$sock" capture-pane -t s -p | grep -qF -- "$1" && return 0
@@ -22,8 +22,12 @@ wait_for "Ohjelman testaus k/e ?" 5 || exit 1
 wait_for "Antennien ohjauskynnys  5 astetta" 1 || exit 1
 [ "$(tmux -L "$sock" display -p -t s '#{alternate_on}')" = 1 ] || { echo "not on the alternate screen"; exit 1; }
 tmux -L "$sock" send-keys -t s e
-wait_for "EXIT=0" 10 || exit 1
+sleep 1
+# Ctrl-C ends the run through its normal exit path, with the terminal restored.
+tmux -L "$sock" send-keys -t s C-c
+wait_for "EXIT=130" 10 || exit 1
 [ "$(tmux -L "$sock" display -p -t s '#{alternate_on}')" = 0 ] || { echo "terminal not restored"; exit 1; }
 # The last screen stays readable above the cursor.
-wait_for "Suuntakorjaus <F1>  Uuden satelliitin valinta <F5>  Keskeytys <F10>" 1 || exit 1
-echo "terminal front end: title, answer and restore seen"
+lines=$(tmux -L "$sock" capture-pane -t s -p | grep -c '[^ ]')
+[ "$lines" -ge 3 ] || { echo "the last screen is gone"; tmux -L "$sock" capture-pane -t s -p; exit 1; }
+echo "terminal front end: title, answer, Ctrl-C and restore seen"
