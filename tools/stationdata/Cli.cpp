@@ -1,0 +1,161 @@
+// The command line of the station data tool.
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "StationData.h"
+
+namespace stationdata {
+
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
+    "      the data files of a station from its description\n"
+    "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
+    "      RADAT.SAT from two-line element sets with their name lines\n"
+    "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
+    "      the world map from TopoJSON land polygons\n"
+    "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
+    "      a data file as the description that builds it\n";
+
+struct Usage : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError(path + ": cannot be read");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Arguments {
+  std::vector<std::string> files;
+  std::map<std::string, std::string> options;
+  bool ascii = false;
+};
+
+Arguments Parse(const std::vector<std::string>& args, size_t from, const std::vector<std::string>& valued) {
+  Arguments a;
+  for (size_t i = from; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    if (s == "--ascii") { a.ascii = true; continue; }
+    if (s.rfind("--", 0) == 0) {
+      if (std::find(valued.begin(), valued.end(), s) == valued.end()) throw Usage("unknown option " + s);
+      if (i + 1 >= args.size()) throw Usage(s + " needs a value");
+      if (a.options.count(s)) throw Usage(s + " given twice");
+      a.options[s] = args[++i];
+      continue;
+    }
+    a.files.push_back(s);
+  }
+  return a;
+}
+
+std::string DirectoryOf(const std::string& path, std::string& name) {
+  size_t slash = path.find_last_of('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+int Build(const Arguments& a, std::ostream& out) {
+  if (a.files.size() != 1) throw Usage("build takes one station description");
+  std::optional<ProgramKind> program;
+  if (auto p = a.options.find("--program"); p != a.options.end()) {
+    if (p->second == "orvela") program = ProgramKind::Orvela;
+    else if (p->second == "mirvalo") program = ProgramKind::Mirvalo;
+    else throw Usage("--program is orvela or mirvalo, not " + p->second);
+  }
+  const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
+  std::vector<std::string> notes;
+  auto files = BuildFiles(ParseIni(ReadWhole(a.files[0]), a.files[0]), program, notes);
+  WriteFilesAtomically(dir, files);
+  for (const std::string& n : notes) out << dir << "/" << n << "\n";
+  return 0;
+}
+
+int Elements(const Arguments& a, std::ostream& out) {
+  if (a.files.empty()) throw Usage("tle takes one or more element set files");
+  std::vector<TwoLineSet> sets;
+  for (const std::string& f : a.files) {
+    auto s = ReadTwoLineSets(ReadWhole(f), f);
+    sets.insert(sets.end(), s.begin(), s.end());
+  }
+  std::vector<std::string> select;
+  if (auto s = a.options.find("--select"); s != a.options.end()) {
+    std::string name;
+    std::istringstream in(s->second);
+    while (std::getline(in, name, ','))
+      if (!name.empty()) select.push_back(name);
+    if (select.empty()) throw Usage("--select needs satellite names");
+  }
+  const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
+  std::vector<std::string> notes;
+  auto bytes = ElementFileBytes(sets, select, notes);
+  WriteFilesAtomically(dir, {{"RADAT.SAT", bytes}});
+  out << dir << "/";
+  for (const std::string& n : notes) out << n << "\n";
+  return 0;
+}
+
+int Map(const Arguments& a, std::ostream& out) {
+  if (a.files.size() != 1) throw Usage("map takes one TopoJSON file of land polygons");
+  const std::string target = a.options.count("--out") ? a.options.at("--out") : "KARPISTE.DTA";
+  auto raw = RasteriseLand(ReadWhole(a.files[0]), a.files[0]);
+  auto runs = FitRuns(raw, kMapTableEntries - 1);
+  std::string name;
+  std::string dir = DirectoryOf(target, name);
+  WriteFilesAtomically(dir, {{name, MapFileBytes(runs)}});
+  out << target << ": " << runs.size() << " land runs and the end record (" << raw.size()
+      << " runs before merging; the programs' table holds " << kMapTableEntries << " entries)\n";
+  if (a.ascii) out << AsciiMap(runs);
+  return 0;
+}
+
+int Dump(const Arguments& a, std::ostream& out) {
+  if (a.files.empty()) throw Usage("dump takes one or more data files");
+  std::optional<FileKind> as;
+  if (auto k = a.options.find("--as"); k != a.options.end()) {
+    as = KindFromWord(k->second);
+    if (!as) throw Usage("--as: unknown kind " + k->second);
+  }
+  std::string text;
+  for (const std::string& f : a.files) {
+    std::optional<FileKind> kind = as ? as : KindFromFileName(f);
+    if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
+    std::string s = ReadWhole(f);
+    if (!text.empty()) text += "\n";
+    text += DumpFile(*kind, std::vector<uint8_t>(s.begin(), s.end()), f);
+  }
+  out << text;
+  return 0;
+}
+
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      (args.empty() ? err : out) << kUsage;
+      return args.empty() ? 2 : 0;
+    }
+    const std::string& command = args[0];
+    if (command == "build") return Build(Parse(args, 1, {"--out", "--program"}), out);
+    if (command == "tle") return Elements(Parse(args, 1, {"--out", "--select"}), out);
+    if (command == "map") return Map(Parse(args, 1, {"--out"}), out);
+    if (command == "dump") return Dump(Parse(args, 1, {"--as"}), out);
+    throw Usage("unknown command " + command);
+  } catch (const Usage& u) {
+    err << "stationdata: " << u.what() << "\n" << kUsage;
+    return 2;
+  } catch (const ToolError& e) {
+    err << "stationdata: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace stationdata

@@ -1,0 +1,107 @@
+// Reading the station description, and writing the data files safely.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "StationData.h"
+
+namespace stationdata {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// A "#" after a blank starts a comment, except inside "...".
+std::string WithoutComment(const std::string& v) {
+  bool quoted = false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '"') quoted = !quoted;
+    if (!quoted && v[i] == '#' && i > 0 && (v[i - 1] == ' ' || v[i - 1] == '\t')) return Trim(v.substr(0, i));
+  }
+  return v;
+}
+
+}  // namespace
+
+IniDocument ParseIni(std::string_view text, const std::string& fileName) {
+  IniDocument doc;
+  doc.fileName = fileName;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNo;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 3) throw ToolError(where + "a section heading is [name]");
+      doc.sections.push_back({Trim(std::string_view(line).substr(1, line.size() - 2)), lineNo, {}});
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) throw ToolError(where + "expected [section] or key = value, found \"" + line + "\"");
+    if (doc.sections.empty()) throw ToolError(where + "\"" + line + "\" stands before the first [section]");
+    std::string key = Trim(std::string_view(line).substr(0, eq));
+    if (key.empty()) throw ToolError(where + "a value without a key");
+    doc.sections.back().entries.push_back({key, WithoutComment(Trim(std::string_view(line).substr(eq + 1))), lineNo});
+  }
+  return doc;
+}
+
+std::vector<std::string> SplitWords(std::string_view v) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < v.size()) {
+    if (v[i] == ' ' || v[i] == '\t') { ++i; continue; }
+    std::string w;
+    if (v[i] == '"') {
+      size_t close = v.find('"', i + 1);
+      if (close == std::string_view::npos) close = v.size();
+      w = std::string(v.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      while (i < v.size() && v[i] != ' ' && v[i] != '\t') w += v[i++];
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files) {
+  std::vector<std::string> temps;
+  auto discard = [&temps] {
+    for (const std::string& t : temps) std::remove(t.c_str());
+  };
+  const std::string base = dir.empty() ? "." : dir;
+  for (const OutputFile& f : files) {
+    std::string temp = base + "/." + f.name + ".new";
+    temps.push_back(temp);
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+    out.close();
+    if (!out) {
+      discard();
+      throw ToolError(base + "/" + f.name + ": cannot be written (" + std::strerror(errno) + "); nothing written");
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string target = base + "/" + files[i].name;
+    if (std::rename(temps[i].c_str(), target.c_str()) != 0) {
+      std::string why = std::strerror(errno);
+      temps.erase(temps.begin(), temps.begin() + static_cast<long>(i));
+      discard();
+      throw ToolError(target + ": cannot be replaced (" + why + ")");
+    }
+  }
+}
+
+}  // namespace stationdata

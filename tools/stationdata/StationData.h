@@ -1,0 +1,110 @@
+// The station data tool: writes every data file of a station from one
+// readable description, imports element sets, builds the world map from land
+// polygons, and prints any data file back in the form it reads.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stationdata {
+
+// A refused input. The text names the file, the line and the field.
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The station description: [section] headings and key = value lines.
+struct IniEntry {
+  std::string key, value;  // value as written (UTF-8), surrounding blanks removed
+  int line = 0;
+};
+struct IniSection {
+  std::string name;
+  int line = 0;
+  std::vector<IniEntry> entries;
+};
+struct IniDocument {
+  std::string fileName;
+  std::vector<IniSection> sections;
+};
+IniDocument ParseIni(std::string_view text, const std::string& fileName);
+
+// Splits a value into blank-separated words; "..." keeps blanks inside a word.
+std::vector<std::string> SplitWords(std::string_view value);
+
+enum class ProgramKind { Orvela, Mirvalo };
+int ModeRecordSize(ProgramKind program);
+
+struct OutputFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+// Every data file the description has sections for, in memory; nothing is
+// written. notes receives one line per file saying what it holds.
+std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<ProgramKind> program,
+                                   std::vector<std::string>& notes);
+
+enum class FileKind { Setup, Sites, Frequencies, Azimuth, Elevation, Modes, Elements, Map };
+std::optional<FileKind> KindFromFileName(std::string_view path);  // by the DOS name, any case
+std::optional<FileKind> KindFromWord(std::string_view word);      // setup, sites, ... for --as
+// The description text of one data file; building it gives the same bytes.
+std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std::string& fileName);
+// The shortest decimal text that stores as the same 48-bit real.
+std::string RealText48(double value);
+
+// Element sets in the two-line form, each with its name line.
+struct TwoLineSet {
+  std::string name;            // the name line, blanks and a leading "0 " removed
+  std::string line1, line2;
+  std::string fileName;
+  int nameLine = 0;            // line number of the name line in its file
+};
+// All sets of a file; a line with a bad checksum or out of place is refused.
+std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName);
+
+// One RADAT.SAT record's values.
+struct ElementValues {
+  std::string name;  // CP437
+  int epochYear = 0;
+  double epochDay = 0, inclination = 0, raan = 0, eccentricity = 0, argPerigee = 0, meanAnomaly = 0,
+         meanMotion = 0, decayRate = 0, epochOrbit = 0, semiMajorAxis = 0;
+};
+ElementValues ElementsFromTwoLine(const TwoLineSet& set);
+// RADAT.SAT (49 records) from the sets, or from those named by select, in
+// that order. More than 49 without a selection is refused.
+std::vector<uint8_t> ElementFileBytes(const std::vector<TwoLineSet>& sets, const std::vector<std::string>& select,
+                                      std::vector<std::string>& notes);
+
+// World map: horizontal land runs, one map row per degree of latitude (row
+// 100 at the equator, 25 to 175), columns at 1.6 per degree (320 at Greenwich).
+struct MapRun {
+  int row = 0, startX = 0, endX = 0;
+  bool operator==(const MapRun& o) const { return row == o.row && startX == o.startX && endX == o.endX; }
+};
+constexpr int kMapTableEntries = 800;  // the programs' table, end record included
+constexpr int kMapFirstRow = 25, kMapLastRow = 175;
+// The land of a TopoJSON topology (its "land" object, or its first) as runs.
+std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& fileName);
+// At most maxRuns runs: closes the narrowest gaps between runs of a row or
+// drops the smallest islands, whichever changes fewer pixels.
+std::vector<MapRun> FitRuns(std::vector<MapRun> runs, size_t maxRuns);
+std::vector<uint8_t> MapFileBytes(const std::vector<MapRun>& runs);
+std::vector<MapRun> MapRunsFromFile(const std::vector<uint8_t>& bytes, const std::string& fileName);
+// Every second map row and every fourth column: '#' land, '.' sea.
+std::string AsciiMap(const std::vector<MapRun>& runs);
+bool IsLand(const std::vector<MapRun>& runs, double latitudeDeg, double longitudeDeg);
+
+// Writes every file under a temporary name first and renames them only when
+// all are written, so a failure leaves the directory as it was.
+void WriteFilesAtomically(const std::string& directory, const std::vector<OutputFile>& files);
+
+// The command line: 0 on success, 1 with a message on err for a refused input,
+// 2 for a usage error.
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace stationdata
