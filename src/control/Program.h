@@ -3,6 +3,7 @@
 // subsystem declares its own fields in its own header.
 #pragma once
 #include "control/StartState.h"
+#include "control/TrackingState.h"
 #include "control/Variant.h"
 #include "control/console/Console.h"
 #include "datafiles/FrequencyTable.h"
@@ -28,6 +29,7 @@ struct Program {
 
   ConsoleState console;
   StartState start;
+  TrackingState tracking;
   // data files
   StationSetup setup;
   Station station;

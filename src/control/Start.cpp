@@ -169,10 +169,20 @@ void ProgramStart(Program& p) {
     At(p, 1, r);
     ClearEol(p);
   }
-  // The steps after the test-mode question are not part of this build yet.
+  // 6. The rotator controllers' check joins here with rotator control; the
+  //    frequency table is read at its place in the check.
+  LoadFrequencyTable(p);
+  // 8. Calibrations, the mode file header and the station.
+  p.start.rotatorCheckMode = false;
+  if (p.variant.IsMirvalo()) p.platform.Screen().ClearScreen();
+  LoadRotatorCalibration(p);
+  ChooseStation(p);
+  p.platform.Screen().ClearScreen();
+  // The satellite catalogue; the choice and tracking are not part of this build yet.
+  LoadCatalogue(p);
+  ShowCatalogue(p);
   Colour(p, 14);
-  At(p, 10, row);
+  At(p, 1, p.console.messageRow3);
   Write(p, "Ohjelman seuraavat vaiheet eivät ole vielä mukana.");
-  At(p, 1, 24);
   throw ProgramExit{0, ""};
 }

@@ -30,6 +30,7 @@ bool SameSatellite(std::string_view recordName, std::string_view chosenName) {
 
 ElementSetLoad TakeElementRecord(const RecordBuffer& r, ElementSet& out) {
   const double epochYear = ReadInt16(r, 16);
+  const double epochDay = DecodeFloat48(r, 18);
   const double eccentricity = DecodeFloat48(r, 36);
   double meanMotion = DecodeFloat48(r, 54);
   double semiMajorAxis = DecodeFloat48(r, 72);
@@ -41,14 +42,21 @@ ElementSetLoad TakeElementRecord(const RecordBuffer& r, ElementSet& out) {
   if (!axisGiven) semiMajorAxis = AxisFromMotion(meanMotion);
   if (meanMotion < 0.1) meanMotion = std::sqrt(kGravityConstant / (semiMajorAxis * semiMajorAxis * semiMajorAxis));
   if (semiMajorAxis < 0.1) semiMajorAxis = AxisFromMotion(meanMotion);
-  if (!(semiMajorAxis > 0.0) || !std::isfinite(semiMajorAxis) || !std::isfinite(meanMotion) ||
-      semiMajorAxis > 1e30 || meanMotion > 1e30)
+  if (!(semiMajorAxis > 0.0)) return ElementSetLoad::Damaged;
+  // Values no satellite's elements can hold: an orbit inside the earth or
+  // beyond the moon's, an epoch that is no day of the year, angles beyond a
+  // turn. Left in, they would carry overflows into every computed value.
+  auto within = [](double x, double low, double high) { return x >= low && x <= high; };
+  if (!within(meanMotion, 0.01, 20.0) || !within(semiMajorAxis, 6000.0, 2.5e6) || !within(epochDay, 0.0, 367.0) ||
+      !within(std::fabs(DecodeFloat48(r, 60)), 0.0, 1.0) || !within(std::fabs(DecodeFloat48(r, 66)), 0.0, 1e8))
     return ElementSetLoad::Damaged;
+  for (int offset : {24, 30, 42, 48})
+    if (!within(DecodeFloat48(r, offset), -360.0, 720.0)) return ElementSetLoad::Damaged;
 
   ElementSet e;
   e.epochYear = epochYear;
   e.daysInEpochYear = std::fmod(epochYear / 4, 1.0) == 0.0 ? 366 : 365;
-  e.epochDay = DecodeFloat48(r, 18);
+  e.epochDay = epochDay;
   e.inclination = DecodeFloat48(r, 24) / 57.295779;
   e.raan = DecodeFloat48(r, 30) / 57.295779;
   e.eccentricity = eccentricity;

@@ -47,8 +47,9 @@ void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, 
   // A position inside the earth (only from a damaged orbit) has no horizon circle.
   t.horizonCos = distance > kEarthRadius ? kEarthRadius / distance : 1.0;
   t.horizonSin = std::sqrt(1 - t.horizonCos * t.horizonCos);
-  double sinLat = r.z / (e.semiMajorAxis * o.oneMinusECosE);
-  sinLat = std::clamp(sinLat, -1.0, 1.0);
+  // The orbit radius of the Kepler solution, not the length of the position.
+  const double radius = e.semiMajorAxis * o.oneMinusECosE;
+  const double sinLat = radius > 0 ? std::clamp(r.z / radius, -1.0, 1.0) : 0.0;
   t.subPointCos = std::sqrt(1.00001 - sinLat * sinLat);
   if (sinLat >= 1.0) t.subLatitude = 1.5707963;
   else if (sinLat <= -1.0) t.subLatitude = -1.5707963;

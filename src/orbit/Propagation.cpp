@@ -63,8 +63,10 @@ void SetupPropagation(OrbitState& o, const ElementSet& e, const Station& s, doub
   const double ecc = e.eccentricity;
   o.oneMinusE2 = 1 - ecc * ecc;
   o.sqrtOneMinusE2 = std::sqrt(o.oneMinusE2);
-  o.precessionRate =
-      9.95 * std::exp(3.5 * std::log(kEarthRadius / e.semiMajorAxis)) / (o.oneMinusE2 * o.oneMinusE2) / 57.295779;
+  // Only an element set that was never taken has no orbit size: it does not precess.
+  o.precessionRate = e.semiMajorAxis > 0 ? 9.95 * std::exp(3.5 * std::log(kEarthRadius / e.semiMajorAxis)) /
+                                               (o.oneMinusE2 * o.oneMinusE2) / 57.295779
+                                         : 0.0;
   o.sinIncl = std::sin(e.inclination);
   o.cosIncl = std::cos(e.inclination);
   if (attitude) AttitudeSetup(*attitude, e);

@@ -85,6 +85,7 @@ class Platform {
   int paceMs_;
   std::deque<uint8_t> keys_;
   int64_t lastTimeQueryMs_ = -1;
+  int64_t lastPollMs_ = -1;
   uint64_t bellsRung_ = 0;
   bool shutDown_ = false;
 };

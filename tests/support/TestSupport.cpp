@@ -64,6 +64,14 @@ std::string Run::TextAt(int col, int row, int length) const {
   return text::ToUtf8(s);
 }
 
+::testing::AssertionResult ShowsAt(const Run& run, int col, int row, const std::string& utf8) {
+  std::string want = text::Dos(utf8);
+  std::string got = run.TextAt(col, row, static_cast<int>(want.size()));
+  if (got == text::ToUtf8(want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "at (" << col << ", " << row << ") the screen shows \"" << got
+                                       << "\", expected \"" << utf8 << "\"";
+}
+
 std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir) {
   auto run = std::make_unique<Run>();
   run->rig = platform::MakeHeadless(dir);

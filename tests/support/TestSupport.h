@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "control/Program.h"
 #include "platform/Headless.h"
 
@@ -37,6 +39,9 @@ struct Run {
   // Text of columns [col, col + length) of a row, as UTF-8.
   std::string TextAt(int col, int row, int length) const;
 };
+// Whether the screen shows the UTF-8 text at (col, row) onwards.
+::testing::AssertionResult ShowsAt(const Run& run, int col, int row, const std::string& utf8);
+
 std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir);
 // Runs ProgramStart until it ends; records the exit code.
 void RunStart(Run& run);

@@ -1,0 +1,59 @@
+// The display clock and calendar of the tracking screen: the UTC time and
+// date of the instant being computed, advanced across midnight, month ends
+// and the year end by the loop itself.
+#include "control/DisplayClock.h"
+
+#include <cmath>
+
+#include "control/Program.h"
+#include "modes/TimeText.h"
+#include "platform/Text.h"
+
+namespace {
+
+std::string TwoDigits(double v) {
+  std::string s = text::RealText(v, 2, 0);
+  if (s.size() == 2 && s[0] == ' ') s[0] = '0';
+  return s;
+}
+
+}  // namespace
+
+void UpdateDisplayClock(Program& p) {
+  TrackingState& t = p.tracking;
+  double hours = (p.clock.now - t.dayStart) * 24.0;
+  double minutes = std::trunc((hours - std::trunc(hours)) * 60.0 + 0.51);
+  if (minutes >= 60) {
+    minutes -= 60;
+    hours += 1;
+  }
+  if (hours >= 24) {
+    t.displayDay += 1;
+    if (t.displayMonth < 12 && t.displayMonth != 2) {
+      if (monthLength[t.displayMonth] < t.displayDay) {
+        t.displayMonth += 1;
+        t.displayDay = 1;
+      }
+    } else if (t.displayMonth == 2) {
+      if (monthLength[2] < t.displayDay - p.clock.leapYear) {
+        t.displayMonth = 3;
+        t.displayDay = 1;
+      }
+    } else if (t.displayDay > 31) {
+      t.displayYear += 1;
+      t.displayMonth = 1;
+      t.displayDay = 1;
+      double q = t.displayYear / 4.0;
+      p.clock.leapYear = (q - std::trunc(q)) < 0.1 ? 1 : 0;
+    }
+    double days = std::trunc(hours / 24.0);
+    t.dayStart += days;
+    hours -= 24.0 * days;
+  }
+  t.hhmm = std::trunc(hours) * 100.0 + minutes;
+  t.hhmmText = FormatHhmm(t.hhmm);
+  t.dayText = TwoDigits(t.displayDay);
+  t.monthText = TwoDigits(t.displayMonth);
+  t.yearText = text::RealText(t.displayYear, 2, 0);
+  t.dateText = t.dayText + "." + t.monthText + ".";
+}

@@ -1,0 +1,76 @@
+// The display clock and calendar: rounding to the minute, day, month,
+// February and year rolls, and the four-digit time text.
+#include <gtest/gtest.h>
+
+#include "control/DisplayClock.h"
+#include "modes/TimeText.h"
+#include "platform/Text.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct ClockCase {
+  int day, month, year, leap;  // display calendar before
+  double hours;                // now - dayStart, in hours
+  double hhmm;
+  const char* date;            // dateText + yearText after
+  double dayStartAdvance;
+  const char* why;
+};
+
+TEST(DisplayClock, CalendarAndMinutes) {
+  const double s = 1.0 / 3600;
+  const ClockCase cases[] = {
+      {5, 3, 26, 0, 12 + 30 / 60.0 + 29 * s, 1230, "05.03.26", 0, "29 s rounds down"},
+      {5, 3, 26, 0, 12 + 30 / 60.0 + 30 * s, 1231, "05.03.26", 0, "30 s rounds up (the 0.51)"},
+      {5, 3, 26, 0, 9 + 5 / 60.0, 905, "05.03.26", 0, "no padding of the number itself"},
+      {5, 3, 26, 0, 23 + 59 / 60.0 + 40 * s, 0, "06.03.26", 1, "the last half minute is already the next day"},
+      {31, 1, 26, 0, 24.1, 6, "01.02.26", 1, "31 January to 1 February"},
+      {30, 4, 26, 0, 24.0, 0, "01.05.26", 1, "30-day month"},
+      {28, 2, 26, 0, 24.5, 30, "01.03.26", 1, "February of a common year"},
+      {28, 2, 24, 1, 24.5, 30, "29.02.24", 1, "February of a leap year"},
+      {29, 2, 24, 1, 24.5, 30, "01.03.24", 1, "after the 29th"},
+      {31, 12, 26, 0, 24.25, 15, "01.01.27", 1, "year end"},
+      {10, 6, 26, 0, 24 * 2 + 1, 100, "11.06.26", 2, "several days at once: one day shown, dayStart catches up"},
+  };
+  for (const auto& c : cases) {
+    auto run = MakeRun(kOrvela, MakeTempDir("clock"));
+    Program& p = *run->program;
+    TrackingState& t = p.tracking;
+    t.displayDay = c.day;
+    t.displayMonth = c.month;
+    t.displayYear = c.year;
+    p.clock.leapYear = c.leap;
+    t.dayStart = 400.0;
+    p.clock.now = t.dayStart + c.hours / 24.0;
+    UpdateDisplayClock(p);
+    EXPECT_EQ(t.hhmm, c.hhmm) << c.why;
+    EXPECT_EQ(t.dateText + t.yearText, c.date) << c.why;
+    EXPECT_DOUBLE_EQ(t.dayStart, 400.0 + c.dayStartAdvance) << c.why;
+  }
+}
+
+TEST(DisplayClock, YearEndSetsTheLeapFlagForTheNewYear) {
+  auto run = MakeRun(kMirvalo, MakeTempDir("clock"));
+  Program& p = *run->program;
+  p.tracking.displayDay = 31;
+  p.tracking.displayMonth = 12;
+  p.tracking.displayYear = 23;
+  p.tracking.dayStart = 10;
+  p.clock.now = 11.01;
+  UpdateDisplayClock(p);
+  EXPECT_EQ(p.clock.leapYear, 1);
+  EXPECT_EQ(p.tracking.yearText, "24");
+  p.tracking.displayYear = 5;
+  EXPECT_EQ(text::RealText(p.tracking.displayYear, 2, 0), " 5") << "a year below 10 has no zero";
+}
+
+TEST(TimeText, FourDigits) {
+  const struct { double v; const char* text; } cases[] = {
+      {5, "0005"}, {45, "0045"}, {945, "0945"}, {1230, "1230"}, {0, "   0"}, {2359, "2359"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatHhmm(c.v), c.text) << c.v;
+}
+
+}  // namespace
