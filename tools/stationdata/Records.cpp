@@ -35,7 +35,7 @@ constexpr double kInt16Min = -32768, kInt16Max = 32767;
 constexpr double kBig = 1e6;
 // Rotator positions are the interface unit's 8-bit counts.
 
-struct RecordSpec {
+struct RecordTable {
   FileKind kind;
   const char* section;
   const char* fileName;
@@ -46,8 +46,8 @@ struct RecordSpec {
   std::vector<Field> fields;
 };
 
-const RecordSpec& Spec(FileKind kind) {
-  static const std::vector<RecordSpec> specs = {
+const RecordTable& TableOf(FileKind kind) {
+  static const std::vector<RecordTable> tables = {
       {FileKind::Setup, "setup", "STNSETUP.DTA", 23, 1, nullptr, "set-up",
        {{"setupMapColour", 0, Type::Int16, 0, 0, 15, Use::Required},
         {"reservedWord", 2, Type::Int16, 0, kInt16Min, kInt16Max, Use::Optional},
@@ -98,7 +98,7 @@ const RecordSpec& Spec(FileKind kind) {
         {"epochOrbit", 66, Type::Real, 0, 0, 1e7, Use::Optional},
         {"semiMajorAxis", 72, Type::Real, 0, 0, kBig, Use::Optional}}},
   };
-  for (const RecordSpec& s : specs)
+  for (const RecordTable& s : tables)
     if (s.kind == kind) return s;
   throw std::logic_error("no record table");
 }
@@ -234,22 +234,22 @@ std::map<std::string, const IniEntry*> KeysOf(const std::string& file, const Ini
 }
 
 // One record from its section's fields. extra: keys that the caller reads itself.
-std::vector<uint8_t> EncodeRecord(const RecordSpec& spec, const std::string& file, const IniSection& s, int size,
+std::vector<uint8_t> EncodeRecord(const RecordTable& table, const std::string& file, const IniSection& s, int size,
                                   const std::set<std::string>& extra = {}) {
   std::vector<uint8_t> r(size, 0);
   auto keys = KeysOf(file, s, extra);
   for (const IniEntry& e : s.entries) {
     if (extra.count(e.key)) continue;
-    auto f = std::find_if(spec.fields.begin(), spec.fields.end(), [&](const Field& x) { return e.key == x.key; });
-    if (f == spec.fields.end()) Place{file, s, &e}.Fail("unknown key");
+    auto f = std::find_if(table.fields.begin(), table.fields.end(), [&](const Field& x) { return e.key == x.key; });
+    if (f == table.fields.end()) Place{file, s, &e}.Fail("unknown key");
   }
   bool unusedSlot = false;
-  if (spec.nameKey) {
-    auto n = keys.find(spec.nameKey);
+  if (table.nameKey) {
+    auto n = keys.find(table.nameKey);
     unusedSlot = n != keys.end() && Unquote(n->second->value).empty();
   }
   const Field* missing = nullptr;
-  for (const Field& f : spec.fields) {
+  for (const Field& f : table.fields) {
     auto k = keys.find(f.key);
     if (k == keys.end()) {
       if (f.use == Use::Required && !unusedSlot && !missing) missing = &f;
@@ -268,13 +268,13 @@ std::vector<uint8_t> EncodeRecord(const RecordSpec& spec, const std::string& fil
   return r;
 }
 
-void DumpRecordFields(const RecordSpec& spec, const RecordBuffer& r, std::string& out) {
+void DumpRecordFields(const RecordTable& table, const RecordBuffer& r, std::string& out) {
   // An unused slot shows its name and whatever else it holds.
   const Field* name = nullptr;
-  for (const Field& f : spec.fields)
-    if (spec.nameKey && std::string(f.key) == spec.nameKey) name = &f;
+  for (const Field& f : table.fields)
+    if (table.nameKey && std::string(f.key) == table.nameKey) name = &f;
   const bool unusedSlot = name && ReadShortString(r, name->offset, name->capacity).empty();
-  for (const Field& f : spec.fields) {
+  for (const Field& f : table.fields) {
     const bool zeroHidden = f.use == Use::Hidden || (unusedSlot && &f != name);
     std::string v;
     switch (f.type) {
@@ -514,14 +514,14 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
     bool known = false;
     for (FileKind k : {FileKind::Setup, FileKind::Sites, FileKind::Frequencies, FileKind::Azimuth,
                        FileKind::Elevation, FileKind::Elements}) {
-      const RecordSpec& spec = Spec(k);
-      if (s.name != spec.section) continue;
+      const RecordTable& table = TableOf(k);
+      if (s.name != table.section) continue;
       known = true;
       auto& list = sections[k];
-      if (spec.records == 1 && !list.empty()) Place{file, s, nullptr}.Fail("a second [" + s.name + "] section");
-      if (static_cast<int>(list.size()) == spec.records)
-        Place{file, s, nullptr}.Fail(std::string("more than ") + std::to_string(spec.records) + " sections: " +
-                                     spec.fileName + " holds " + std::to_string(spec.records) + " records");
+      if (table.records == 1 && !list.empty()) Place{file, s, nullptr}.Fail("a second [" + s.name + "] section");
+      if (static_cast<int>(list.size()) == table.records)
+        Place{file, s, nullptr}.Fail(std::string("more than ") + std::to_string(table.records) + " sections: " +
+                                     table.fileName + " holds " + std::to_string(table.records) + " records");
       list.push_back(&s);
     }
     if (s.name == "modes") {
@@ -544,19 +544,19 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
   auto buildRecords = [&](FileKind k) {
     auto it = sections.find(k);
     if (it == sections.end()) return;
-    const RecordSpec& spec = Spec(k);
-    OutputFile f{spec.fileName, {}};
+    const RecordTable& table = TableOf(k);
+    OutputFile f{table.fileName, {}};
     int used = 0;
     for (const IniSection* s : it->second) {
-      std::vector<uint8_t> r = EncodeRecord(spec, file, *s, spec.size);
+      std::vector<uint8_t> r = EncodeRecord(table, file, *s, table.size);
       CheckRecord(k, file, *s, r);
-      if (!spec.nameKey || !ReadShortString(r, 0, 1).empty() || k == FileKind::Frequencies) ++used;
+      if (!table.nameKey || !ReadShortString(r, 0, 1).empty() || k == FileKind::Frequencies) ++used;
       f.bytes.insert(f.bytes.end(), r.begin(), r.end());
     }
-    f.bytes.resize(static_cast<size_t>(spec.size) * spec.records, 0);
-    std::string note = std::string(spec.fileName) + ": ";
-    if (spec.records == 1) note += spec.what;
-    else note += std::to_string(used) + " " + Plural(spec.what, used) + " in " + std::to_string(spec.records) + " records";
+    f.bytes.resize(static_cast<size_t>(table.size) * table.records, 0);
+    std::string note = std::string(table.fileName) + ": ";
+    if (table.records == 1) note += table.what;
+    else note += std::to_string(used) + " " + Plural(table.what, used) + " in " + std::to_string(table.records) + " records";
     notes.push_back(note);
     out.push_back(std::move(f));
   };
@@ -669,17 +669,17 @@ std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std
     }
     throw ToolError(fileName + ": no end record (a run with row 0)");
   }
-  const RecordSpec& spec = Spec(kind);
-  wholeRecords(spec.size);
-  const int count = static_cast<int>(bytes.size()) / spec.size;
-  out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(spec.size) + " bytes\n";
-  int last = spec.records == 1 ? 1 : 0;
-  for (int i = 0; i < count && spec.records > 1; ++i)
-    if (!AllZero(bytes, static_cast<size_t>(i) * spec.size, static_cast<size_t>(i + 1) * spec.size)) last = i + 1;
+  const RecordTable& table = TableOf(kind);
+  wholeRecords(table.size);
+  const int count = static_cast<int>(bytes.size()) / table.size;
+  out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(table.size) + " bytes\n";
+  int last = table.records == 1 ? 1 : 0;
+  for (int i = 0; i < count && table.records > 1; ++i)
+    if (!AllZero(bytes, static_cast<size_t>(i) * table.size, static_cast<size_t>(i + 1) * table.size)) last = i + 1;
   for (int i = 0; i < last; ++i) {
-    RecordBuffer r(bytes.begin() + static_cast<long>(i) * spec.size, bytes.begin() + static_cast<long>(i + 1) * spec.size);
-    out += std::string(i ? "\n" : "") + "[" + spec.section + "]\n";
-    DumpRecordFields(spec, r, out);
+    RecordBuffer r(bytes.begin() + static_cast<long>(i) * table.size, bytes.begin() + static_cast<long>(i + 1) * table.size);
+    out += std::string(i ? "\n" : "") + "[" + table.section + "]\n";
+    DumpRecordFields(table, r, out);
   }
   return out;
 }
