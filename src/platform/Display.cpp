@@ -11,6 +11,7 @@ int Display::Rows() const { return mode_ == ScreenMode::Vga ? 30 : 25; }
 int Display::CellHeight() const { return mode_ == ScreenMode::Cga ? 8 : 16; }
 
 void Display::SetTextMode() {
+  if (InGraphics()) lastGraphics_ = std::make_shared<Frame>(RenderFrame(*this));
   mode_ = ScreenMode::Text;
   pixels_.clear();
   width_ = height_ = 0;

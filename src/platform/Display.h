@@ -6,9 +6,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Frame.h"
 
 namespace platform {
 
@@ -80,8 +83,15 @@ class Display {
   void PutImage(int x, int y, const Image& image);       // copy back
   void OutTextXY(int x, int y, std::string_view cp437);  // 8 x 8 glyphs, drawing colour
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
-  // The 24-bit colour in which a pixel value is shown on this screen.
+  // The console colour (0-15) and the 24-bit colour in which a pixel value is
+  // shown on this screen.
+  int ShownColour(int pixelValue) const;
   uint32_t ShownRgb(int pixelValue) const;
+  // The pixel value in which the DOS character output draws its glyphs.
+  int DosGlyphColour() const { return dosGlyphColour_; }
+  // The graphics screen as it was when it was last left for the text screen
+  // (null when there was none): what an end-of-run screenshot shows.
+  const Frame* LastGraphicsFrame() const { return lastGraphics_.get(); }
   // The 24-bit colour of a standard console colour index 0-15.
   static uint32_t ConsoleRgb(int colour);
 
@@ -105,6 +115,7 @@ class Display {
   int drawColour_ = 15;
   int backgroundSetting_ = 0;
   int dosGlyphColour_ = 15;  // the colour the DOS output draws glyphs in on graphics screens
+  std::shared_ptr<const Frame> lastGraphics_;
 };
 
 }  // namespace platform

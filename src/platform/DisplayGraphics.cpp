@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Display.h"
+#include "platform/Font.h"
 
 namespace platform {
 
@@ -13,11 +14,15 @@ uint32_t Display::ConsoleRgb(int colour) {
   return kRgb[colour & 15];
 }
 
-uint32_t Display::ShownRgb(int value) const {
-  if (mode_ == ScreenMode::Cga) return value ? ConsoleRgb(backgroundSetting_) : ConsoleRgb(0);
-  if (value == 0) return ConsoleRgb(backgroundSetting_);
-  return ConsoleRgb(value);
+// VGA shows pixel value 0 in the background setting and every other value in
+// its own colour; CGA's two-colour mode shows 0 black and 1 in the setting.
+int Display::ShownColour(int value) const {
+  if (mode_ == ScreenMode::Cga) return value ? backgroundSetting_ : 0;
+  if (value == 0) return backgroundSetting_;
+  return value & 15;
 }
+
+uint32_t Display::ShownRgb(int value) const { return ConsoleRgb(ShownColour(value)); }
 
 void Display::StartGraphics(ScreenMode mode) {
   if (mode == ScreenMode::Text) { SetTextMode(); return; }
@@ -84,15 +89,32 @@ void Display::PutImage(int x0, int y0, const Image& img) {
     for (int x = 0; x < img.width; ++x) PutPixel(x0 + x, y0 + y, img.pixels[static_cast<size_t>(y) * img.width + x]);
 }
 
-void Display::OutTextXY(int, int, std::string_view) {
-  // Glyph drawing arrives with the bitmap fonts.
+// The graphics library's text: 8 x 8 glyphs with their top-left corner at
+// (x, y), only the glyph's own pixels set, in the drawing colour.
+void Display::OutTextXY(int x, int y, std::string_view s) {
+  if (!InGraphics()) return;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t* g = font::Glyph(static_cast<uint8_t>(s[i]), 8);
+    int left = x + 8 * static_cast<int>(i);
+    for (int gy = 0; gy < 8; ++gy)
+      for (int gx = 0; gx < 8; ++gx)
+        if (g[gy] & (0x80 >> gx)) PutPixel(left + gx, y + gy, drawColour_);
+  }
+  Touch();
 }
 
+// The DOS output's cell: opaque, the glyph in the DOS glyph colour on pixel
+// value 0, so that a blank erases whatever was drawn under it.
 void Display::DrawCellPixels(int col, int row) {
-  // Until the bitmap fonts arrive a cell is drawn as an opaque blank.
-  int h = CellHeight();
-  for (int y = row * h; y < (row + 1) * h && y < height_; ++y)
-    for (int x = col * 8; x < col * 8 + 8; ++x) pixels_[static_cast<size_t>(y) * width_ + x] = 0;
+  const int h = CellHeight();
+  const uint8_t* g = font::Glyph(chars_[row * kColumns + col], h);
+  const uint8_t on = static_cast<uint8_t>(dosGlyphColour_ & (mode_ == ScreenMode::Cga ? 1 : 15));
+  for (int gy = 0; gy < h; ++gy) {
+    int y = row * h + gy;
+    if (y >= height_) break;
+    uint8_t* line = &pixels_[static_cast<size_t>(y) * width_ + col * 8];
+    for (int gx = 0; gx < 8; ++gx) line[gx] = (g[gy] & (0x80 >> gx)) ? on : 0;
+  }
 }
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 #include "platform/Signals.h"
 #include "platform/StreamFrontEnd.h"
 #include "platform/TerminalFrontEnd.h"
+#ifdef STATION_HAVE_WINDOW
+#include "platform/WindowFrontEnd.h"
+#endif
 
 namespace platform {
 
@@ -18,20 +21,25 @@ std::string HelpText(const std::string& program) {
          "platform; what the program does comes from the data files alone.\n"
          "\n"
          "Options:\n"
-         "  --display terminal|none   where the screen is shown (default: terminal).\n"
+         "  --display terminal|window|none\n"
+         "                            where the screen is shown (default: terminal).\n"
+         "                            window: a window of its own (closing it ends the\n"
+         "                            run as F10 does), when this build has it.\n"
          "                            none: nothing is shown while the run lasts, keys\n"
          "                            come from standard input, the last screen is\n"
          "                            printed when the run ends.\n"
          "  --adapter vga|cga|none    what the graphics detection finds (default: vga)\n"
          "  --pace MS                 shortest time between two clock readings of the\n"
          "                            tracking loop, 1-1000 ms (default: 100)\n"
-         "  --screenshot FILE         write a PNG of the screen at the end of the run\n"
+         "  --screenshot FILE         write a PNG of the screen at the end of the run (of\n"
+         "                            the map, when the end screen replaced it)\n"
          "  --screenshot-dir DIR      where F12 saves PNG screenshots (default: .)\n"
          "  --help                    show this text\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
          "often keep F1 and F10 for themselves: Esc followed by a digit is that function\n"
-         "key (Esc 1 = F1, Esc 5 = F5, Esc 0 = F10).\n";
+         "key (Esc 1 = F1, Esc 5 = F5, Esc 0 = F10). F12 saves a PNG screenshot, named\n"
+         "by program and time.\n";
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions& o,
@@ -96,12 +104,20 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     InstallSignalHandlers();
     fe = std::make_unique<StreamFrontEnd>();
   } else {
-    error = "the window front end is not part of this build";
+#ifdef STATION_HAVE_WINDOW
+    auto w = WindowFrontEnd::Open(error);
+    if (!w) return nullptr;
+    InstallSignalHandlers();
+    fe = std::move(w);
+#else
+    error = "the window front end is not part of this build (it needs libsdl2-dev)";
     return nullptr;
+#endif
   }
   auto p = std::make_unique<Platform>(std::move(fe), std::make_unique<SystemClock>(),
                                       Files(o.directory), o.paceMs);
   p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
+  p->SetScreenshots(o.screenshot, o.screenshotDir);
   return p;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/ProgramExit.h"
@@ -69,7 +70,9 @@ void Platform::Present() {
 }
 
 void Platform::TakeKeys(int timeoutMs) {
+  size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
+  TakeScreenshotKeys(before);
   CheckSignal();
 }
 
@@ -163,7 +166,10 @@ void Platform::Delay(int ms) {
 void Platform::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  std::string error;
+  WriteEndScreenshot(error);
   frontEnd_->Close(display_);
+  if (!error.empty()) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
 }
 
 }  // namespace platform

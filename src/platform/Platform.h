@@ -64,6 +64,17 @@ class Platform {
   Adapter DetectAdapter() const { return adapter_; }
   void SetAdapter(Adapter a) { adapter_ = a; }
 
+  // --- Screenshots (PNG of the emulated display) ---
+  // endFile: written when the run ends, of the last graphics screen if there
+  // was one ("" for none). directory: where F12 saves ("" for the current one).
+  void SetScreenshots(std::string endFile, std::string directory);
+  void SetProgramName(std::string name) { programName_ = std::move(name); }
+  bool SaveScreenshot(const std::string& path, std::string& error) const;
+  // F12 (not a key of the system) saves a screenshot named by program and
+  // time; returns its path, or "" when it could not be written.
+  std::string SaveTimedScreenshot();
+  const std::string& LastScreenshot() const { return lastScreenshot_; }
+
   // --- Presentation ---
   void Present();   // show the display, ring the bells written since the last time
   void Shutdown();  // the run ends: the front end restores the terminal (once)
@@ -75,6 +86,8 @@ class Platform {
   void Wait(int64_t ms);  // waits while collecting keys; throws on a signal
   void TakeKeys(int timeoutMs);
   void CheckSignal();
+  void TakeScreenshotKeys(size_t from);  // F12 among the keys from index 'from'
+  void WriteEndScreenshot(std::string& error);
 
   Display display_;
   std::unique_ptr<FrontEnd> frontEnd_;
@@ -88,6 +101,7 @@ class Platform {
   int64_t lastPollMs_ = -1;
   uint64_t bellsRung_ = 0;
   bool shutDown_ = false;
+  std::string screenshotEnd_, screenshotDir_, programName_, lastScreenshot_;
 };
 
 }  // namespace platform
