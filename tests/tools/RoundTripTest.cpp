@@ -9,6 +9,7 @@
 #include "datafiles/RotatorCalibration.h"
 #include "datafiles/SiteList.h"
 #include "datafiles/StationSetup.h"
+#include "display/WorldMap.h"
 #include "orbit/ElementSet.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
@@ -289,3 +290,28 @@ TEST(StationRoundTripModes, ScheduleRecordsHoldTheirFields) {
 }
 
 }  // namespace
+
+// The map's runs as the programs load them: every run with its tag, the end
+// record stored too, and the land drawn on the rows of the run.
+TEST(StationRoundTripMap, MapLoaderReadsBackEveryRun) {
+  std::string dir = BuildStation("map", std::string(kStation) +
+                                            "[map]\nrun = 25 32 40 7\nrun = 100 300 340\nrun = 175 600 608 -2\n");
+  auto run = testing_support::MakeRun(kOrvela, dir);
+  Program& p = *run->program;
+  LoadStationSetup(p);
+  ShowWorldMap(p);
+  const DisplayState& d = p.display;
+  ASSERT_EQ(d.mapPointCount, 3);
+  ASSERT_EQ(d.mapRuns.size(), 4u);
+  const int expected[4][4] = {{7, 25, 32, 40}, {0, 100, 300, 340}, {-2, 175, 600, 608}, {0, 0, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.mapRuns[i].tag, expected[i][0]);
+    EXPECT_EQ(d.mapRuns[i].row, expected[i][1]);
+    EXPECT_EQ(d.mapRuns[i].startX, expected[i][2]);
+    EXPECT_EQ(d.mapRuns[i].endX, expected[i][3]);
+  }
+  // ORVELA on VGA draws map row 100 on screen rows 200 and 201.
+  EXPECT_NE(p.platform.Screen().GetPixel(320, 201), 0);
+  EXPECT_EQ(p.platform.Screen().GetPixel(341, 201), 0);
+}

@@ -6,7 +6,7 @@
 #include "ToolFixtures.h"
 
 using namespace tool_tests;
-using stationdata::MapRun;
+using LandRun = stationdata::MapRun;
 
 namespace {
 
@@ -27,7 +27,7 @@ const char* const kTopology = R"({"type":"Topology",
 // to 110, the lake (2 N to 2 S) opens only rows 99 to 101, the island
 // (30 N to 32 N) rows 68 to 70.
 TEST(WorldMap, PolygonsBecomeRunsRowByRow) {
-  std::vector<MapRun> expected;
+  std::vector<LandRun> expected;
   for (int row = 68; row <= 70; ++row) expected.push_back({row, 480, 482});  // 100 E to 101 E: 480 to 481.6
   for (int row = 90; row <= 110; ++row) {
     if (row >= 99 && row <= 101) {
@@ -45,7 +45,7 @@ TEST(WorldMap, PolygonsBecomeRunsRowByRow) {
 TEST(WorldMap, LandAcrossTheDateLineIsDrawnAtBothEdges) {
   const char* topology = R"({"type":"Topology","objects":{"land":{"type":"Polygon","arcs":[[0]]}},
     "arcs":[[[179,-17],[-180,-17],[-179,-17],[-179,-15],[-180,-15],[179,-15],[179,-17]]]})";
-  std::vector<MapRun> expected;
+  std::vector<LandRun> expected;
   for (int row = 115; row <= 117; ++row) {
     expected.push_back({row, 32, 34});
     expected.push_back({row, 606, 608});
@@ -56,9 +56,9 @@ TEST(WorldMap, LandAcrossTheDateLineIsDrawnAtBothEdges) {
 TEST(WorldMap, FittingChangesTheFewestPixels) {
   struct Case {
     const char* why;
-    std::vector<MapRun> runs;
+    std::vector<LandRun> runs;
     size_t maxRuns;
-    std::vector<MapRun> expected;
+    std::vector<LandRun> expected;
   } cases[] = {
       {"already fits", {{30, 100, 200}, {30, 210, 300}}, 2, {{30, 100, 200}, {30, 210, 300}}},
       {"a 2-pixel strait is closed before a 5-pixel island is dropped",
@@ -74,10 +74,10 @@ TEST(WorldMap, FittingChangesTheFewestPixels) {
 // The committed map fits the programs' table and shows the world.
 TEST(WorldMap, CommittedMapFitsAndShowsTheContinents) {
   std::vector<uint8_t> bytes = ReadBytes(ExampleStation() + "/KARPISTE.DTA");
-  std::vector<MapRun> runs = stationdata::MapRunsFromFile(bytes, "KARPISTE.DTA");
+  std::vector<LandRun> runs = stationdata::MapRunsFromFile(bytes, "KARPISTE.DTA");
   EXPECT_LE(runs.size() + 1, static_cast<size_t>(stationdata::kMapTableEntries));
   EXPECT_EQ(bytes.size(), (runs.size() + 1) * 8);
-  for (const MapRun& r : runs) {
+  for (const LandRun& r : runs) {
     EXPECT_GE(r.row, 25);
     EXPECT_LE(r.row, 175);
     EXPECT_LE(32, r.startX);
