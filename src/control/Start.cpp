@@ -1,7 +1,10 @@
 // Program start and the set-up dialogue, in the order of the start-up sequence.
 #include "control/Start.h"
 
+#include "control/Choice.h"
+#include "control/Loop.h"
 #include "control/Program.h"
+#include "display/Graphics.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
 
@@ -15,6 +18,8 @@ void Initialise(Program& p) {
   p.start.azCorrection = p.start.elCorrection = 0.0;
   p.start.azCorrectionText.clear();
   p.start.elCorrectionText.clear();
+  SetPanelLabels(p);
+  InitialiseScreenValues(p);
   p.platform.Screen().ClearScreen();
   p.start.rotatorCheckMode = true;
   p.start.answerKey = 'K';
@@ -172,17 +177,32 @@ void ProgramStart(Program& p) {
   // 6. The rotator controllers' check joins here with rotator control; the
   //    frequency table is read at its place in the check.
   LoadFrequencyTable(p);
+  // 7. The graphics adapter.
+  DetectGraphicsAdapter(p);
   // 8. Calibrations, the mode file header and the station.
   p.start.rotatorCheckMode = false;
   if (p.variant.IsMirvalo()) p.platform.Screen().ClearScreen();
   LoadRotatorCalibration(p);
   ChooseStation(p);
   p.platform.Screen().ClearScreen();
-  // The satellite catalogue; the choice and tracking are not part of this build yet.
-  LoadCatalogue(p);
-  ShowCatalogue(p);
-  Colour(p, 14);
-  At(p, 1, p.console.messageRow3);
-  Write(p, "Ohjelman seuraavat vaiheet eivät ole vielä mukana.");
-  throw ProgramExit{0, ""};
+  // 9. Start values, then the satellite choice and tracking.
+  TrackingState& t = p.tracking;
+  t.selectionState = SelectionState::Normal;
+  t.alternationWanted = false;
+  t.alternationActive = false;
+  t.choiceIndex = 1;
+  t.aosFirst = t.aosSecond = 1.0;
+  p.attitude.attitudeAskedName.clear();
+  p.display.trailCount = 0;
+  p.display.footprintCount = 0;
+  ChooseSatellites(p);
+  PrepareSatellite(p);
+  for (;;) {
+    if (TrackingLoop(p) == LoopExit::NewChoice) {
+      ChooseSatellites(p);
+      PrepareSatellite(p);
+    } else {
+      PrepareSatellite(p, true);
+    }
+  }
 }

@@ -1,4 +1,9 @@
-// Fields of this subsystem kept in the program state (filled in as it is built).
+// Radio fields of the program state.
 #pragma once
+#include "datafiles/FrequencyTable.h"
 
-struct RadioState {};
+struct RadioState {
+  // The frequencies of the satellite being tracked, taken from the table
+  // whenever a satellite is prepared.
+  SatelliteFrequencies frequencies;
+};

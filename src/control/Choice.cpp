@@ -1,0 +1,321 @@
+// Satellite choice and preparation: the catalogue and the choice, the map
+// screen on the first choice, the element set, frequencies and epoch date,
+// the attitude question, the first clock reading and the station cross.
+#include "control/Choice.h"
+
+#include <cmath>
+#include <functional>
+
+#include "control/Loop.h"
+#include "control/Program.h"
+#include "display/WorldMap.h"
+#include "control/SatellitePoint.h"
+#include "display/MapMarks.h"
+#include "orbit/Attitude.h"
+#include "orbit/ClockState.h"
+#include "orbit/ElementSet.h"
+#include "orbit/OrbitState.h"
+#include "platform/ProgramExit.h"
+#include "platform/Text.h"
+#include "radio/FrameLines.h"
+
+namespace {
+
+bool OnMapScreen(const Program& p) { return p.display.mapPointCount != 0; }
+
+// Text through the console in the text-mode dialogue, through the DOS output on the map screen.
+void Say(Program& p, std::string_view utf8) {
+  if (OnMapScreen(p)) WriteDosTextU(p, utf8);
+  else Write(p, utf8);
+}
+
+void WriteAt(Program& p, int col, int row, const std::string& cp437) {
+  p.platform.Screen().GotoXY(col, row);
+  WriteDosText(p, cp437);
+}
+
+char AskYesNo(Program& p, const std::function<void()>& ask) {
+  for (;;) {
+    ask();
+    uint8_t k = p.platform.ReadKey();
+    if (k == 0) { p.platform.ReadKey(); continue; }
+    if (k == 'k' || k == 'K') return 'K';
+    if (k == 'e' || k == 'E') return 'E';
+  }
+}
+
+std::string TwoDigitsZero(double v) {
+  std::string s = text::RealText(v, 2, 0);
+  if (s.size() == 2 && s[0] == ' ') s[0] = '0';
+  return s;
+}
+
+// Whether the named satellite's element set can describe an orbit (the set
+// in use is left as it is).
+bool ElementSetUsable(Program& p, const std::string& name) {
+  const ElementSet keep = p.elements;
+  const int record = p.catalogue.selectedRecord;
+  const bool ok = LoadElementSet(p, name) == ElementSetLoad::Taken;
+  p.elements = keep;
+  p.catalogue.selectedRecord = record;
+  return ok;
+}
+
+// A refused number: shown on message row 3 for five seconds.
+void RefuseNumber(Program& p, int number, std::string_view what) {
+  ClearMessageRow3(p);
+  if (!OnMapScreen(p)) Colour(p, 12);
+  WriteDosText(p, text::Dos("no " + text::IntText(number, 2) + std::string(what)));
+  if (!OnMapScreen(p)) Colour(p, 14);
+  WriteDosText(p, "\a");
+  p.platform.Delay(5000);
+  ClearMessageRow3(p);
+}
+
+void FrequencySummary(Program& p) {
+  const ConsoleState& c = p.console;
+  const SatelliteFrequencies& f = p.radio.frequencies;
+  if (f.uplinkFreq > 0)
+    WriteAt(p, 3, c.messageRow2, text::Dos("Up-link   " + text::RealText(f.uplinkFreq, 9, 3) + " MHz"));
+  if (f.downlinkFreq > 0 && !p.tracking.downlinkSummaryOff) {
+    WriteAt(p, 3, c.messageRow3,
+            text::Dos("Down-link " + text::RealText(f.downlinkFreq, 9, 3) + " MHz   " + (f.fsk ? "FSK   " : "Ei FSK   ")));
+    if (f.tuneStartFreq > 0)
+      WriteAt(p, 3, c.messageRow3,
+              text::Dos("Taajuusohjaus, alkutaajuus " + text::RealText(f.tuneStartFreq, 9, 4) + " MHz"));
+    else
+      WriteDosTextU(p, "Ei taajuusohjausta");
+  }
+  EpochDate(p);
+  WriteAt(p, 3, c.messageRow1,
+          p.tracking.currentSatName + text::Dos("  Ratatiedot " + TwoDigitsZero(p.clock.epochDayOfMonth) + "." +
+                                                 TwoDigitsZero(p.clock.epochMonth) + "." +
+                                                 text::RealText(p.elements.epochYear, 2, 0)));
+  p.platform.Delay(2000);
+  ClearMessageRow2(p);
+  ClearMessageRow3(p);
+  ClearMessageRow1(p);
+}
+
+double AskAngle(Program& p, int col, int row, std::string_view prompt) {
+  for (;;) {
+    if (col == 0) ClearMessageRow3(p);
+    else p.platform.Screen().GotoXY(col, row);
+    WriteDosTextU(p, prompt);
+    platform::LineInput in = p.platform.ReadLine();
+    if (in.isReal) return in.real;
+  }
+}
+
+void AttitudeQuestion(Program& p) {
+  TrackingState& t = p.tracking;
+  const ConsoleState& c = p.console;
+  if (!(p.elements.eccentricity > 0.2) || t.currentSatName == p.attitude.attitudeAskedName) return;
+  p.attitude.attitudeShown = true;
+  p.attitude.attitudeAskedName = t.currentSatName;
+  char answer = AskYesNo(p, [&] {
+    ClearMessageRow1(p);
+    WriteDosTextU(p, "   Satelliitin asentotiedot (ohjelmaselostus) annetaan k/e ? ");
+  });
+  if (answer == 'E') {
+    WriteAt(p, 1, c.messageRow2, text::Dos("   Antennit suunnattu apogeessa maapallon keskipisteeseen."));
+    uint8_t k = p.platform.ReadKey();
+    if (k == 0) p.platform.ReadKey();
+    ClearMessageRow2(p);
+    ClearMessageRow1(p);
+    TakeAttitude(p.attitude, 'E', 180.0, 0.0);
+    return;
+  }
+  ClearMessageRow1(p);
+  WriteDosTextU(p, "   Kun antennit ovat apogeessa suunnattuina maapallon keskipis-");
+  ClearMessageRow2(p);
+  WriteDosTextU(p, "   teeseen, Alon = 180 astetta ja Alat = 0 astetta.");
+  // An answer that is not a number asks again.
+  double alon = AskAngle(p, 0, c.messageRow3, "   Alon asteissa ? ");
+  double alat = AskAngle(p, 30, c.messageRow3, "Alat asteissa ? ");
+  TakeAttitude(p.attitude, 'K', alon, alat);
+  ClearMessageRow2(p);
+  ClearMessageRow3(p);
+  ClearMessageRow1(p);
+}
+
+[[noreturn]] void StartBeforeEpoch(Program& p) {
+  platform::Display& d = p.platform.Screen();
+  d.CloseGraphics();
+  d.SetTextMode();
+  d.ClearScreen();
+  At(p, 10, 12);
+  Colour(p, 12);
+  d.ConsoleWrite("\a");
+  WriteLn(p, "Aloitusaika on aikaisempi kuin ratatietojen Epoch time !");
+  WriteLn(p);
+  Colour(p, 14);
+  WriteLn(p, "         Virhe joko mikron ajassa (DD.MM.YY ?) tai ratatiedoissa");
+  At(p, 79, 24);
+  throw ProgramExit{1, ""};
+}
+
+void FirstRun(Program& p) {
+  TrackingState& t = p.tracking;
+  p.display.subPointOnMap = true;
+  t.passEntered = true;
+  p.orbit.orbitNumber = 0;
+  p.display.footprintCount = 0;
+  t.lastElevationShown = 0;
+  p.start.answerKey = 'T';
+  ClearMessageRow2(p);
+  ClearMessageRow3(p);
+  p.clock.firstReading = true;
+  ReadDate(p);
+  ReadClock(p);
+  if (p.clock.now < p.elements.epochDay) StartBeforeEpoch(p);
+  t.dayStart = std::trunc(p.clock.now + 0.0003);
+  t.displayMonth = p.clock.utcMonth;
+  t.displayDay = p.clock.utcDayOfMonth;
+  t.displayYear = p.clock.utcYear2;
+  p.clock.firstReading = false;
+  if (p.display.stationMarkerDrawn == 0) DrawStationCross(p, p.station.latitude, p.station.longitude);
+}
+
+}  // namespace
+
+void ResetTrackState(Program& p) {
+  ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
+  TrackingState& t = p.tracking;
+  p.rotator.azForce = p.rotator.elForce = true;
+  t.alternationDisplayPending = true;
+  t.belowTrigger = true;
+  t.passKnown = true;
+  t.aboveHeaderShown = false;
+  t.searchGivenUp = false;
+}
+
+void ChooseSatellites(Program& p) {
+  TrackingState& t = p.tracking;
+  ResetTrackState(p);
+  if (!OnMapScreen(p)) {
+    At(p, 2, 1);
+    Write(p, "Satelliittien transpondereiden mode-tiedot tallennetaan ohjelmalla ");
+    Colour(p, 11);
+    WriteLn(p, "XPMODES.COM");
+    Colour(p, 14);
+    Write(p, "Tiedostossa \"RADAT.SAT\" on seuraavien satelliittien ratatiedot:" +
+                 std::string(p.variant.IsOrvela() ? 15 : 16, ' '));
+  }
+  LoadCatalogue(p);
+  t.currentSatName.clear();
+  t.secondSatName.clear();
+  t.downlinkSummaryOff = false;
+  bool done = false;
+  while (!done) {
+    if (t.alternationWanted) t.choiceIndex = 2;
+    ShowCatalogue(p);
+    ClearMessageRow3(p);
+    if (!OnMapScreen(p) && t.choiceIndex == 1) {
+      char a = AskYesNo(p, [&] {
+        ClearMessageRow3(p);
+        WriteDosTextU(p, "Kahden satelliitin vuorottelu seurannassa k/e ? ");
+      });
+      t.alternationWanted = a == 'K';
+    }
+    // The number, asked until it is an integer.
+    platform::LineInput in;
+    do {
+      ClearMessageRow3(p);
+      if (OnMapScreen(p)) WriteDosTextU(p, " Valitaan satelliitti * no (tai kierratys 0) ? ");
+      else if (t.alternationWanted) Say(p, "Valitaan " + std::to_string(t.choiceIndex) + ". satelliitti * no ? ");
+      else Say(p, " Valitaan satelliitti * no ? ");
+      in = p.platform.ReadLine();
+    } while (!in.isInteger);
+    t.chosenNumber = static_cast<int>(in.integer);
+    ClearMessageRow3(p);
+    if (t.chosenNumber <= 0) continue;  // lists the catalogue again (the next page on the map screen)
+    const int count = p.catalogue.satelliteCount;
+    if (t.chosenNumber > count) {
+      RefuseNumber(p, t.chosenNumber, "  ratatiedot puuttuvat !");
+      continue;
+    }
+    const std::string name = p.catalogue.entryName[t.chosenNumber];
+    // A record whose values cannot describe an orbit is refused here.
+    if (!ElementSetUsable(p, name)) {
+      RefuseNumber(p, t.chosenNumber, "  ratatiedot virheelliset !");
+      continue;
+    }
+    const bool storingFirst = t.choiceIndex == 1 || t.selectionState == SelectionState::Reselecting;
+    if (storingFirst) t.currentSatName = name;
+    else t.secondSatName = name;
+    if (!(storingFirst && t.alternationWanted && t.selectionState != SelectionState::Reselecting)) {
+      t.choiceIndex = 2;
+      done = true;
+    }
+  }
+  if (!OnMapScreen(p)) {
+    ShowWorldMap(p);
+    if (p.variant.IsOrvela()) {
+      DrawMapFrame(p);
+      WriteAt(p, 35, 23, std::string(11, ' '));
+      if (p.clock.timeStep > 0) WriteAt(p, 48, 23, text::Dos(std::string("    TESTI     ") + p.variant.versionText + " "));
+      else WriteAt(p, 52, 23, std::string(p.variant.name) + " " + p.variant.versionText);
+    }
+    p.console.messageRow1 = 1;
+    p.console.messageRow2 = 2;
+    p.console.messageRow3 = 3;
+  }
+  if (t.alternationWanted) t.alternationActive = true;
+}
+
+void PrepareSatellite(Program& p, bool afterSwitch) {
+  TrackingState& t = p.tracking;
+  const bool orvela = p.variant.IsOrvela();
+  if (!afterSwitch) {
+    // 5: the element set and the two satellites' tuning start frequencies.
+    LoadElementSet(p, t.currentSatName);
+    t.firstSatName = t.currentSatName;
+    for (const FrequencyEntry& e : p.frequencies.entries) {
+      if (e.rigSatName == t.firstSatName) t.firstTuneStart = e.tuneStartMHz;
+      if (e.rigSatName == t.secondSatName) t.secondTuneStart = e.tuneStartMHz;
+    }
+    ClearMessageRow1(p);
+    ClearMessageRow2(p);
+    ClearMessageRow3(p);
+    if (t.alternationWanted) {
+      if (t.firstTuneStart == 0) t.alternationActive = false;
+      if (t.secondTuneStart == 0) t.alternationActive = false;
+      if (!t.alternationActive) {
+        ClearMessageRow2(p);
+        ClearMessageRow3(p);
+        ClearMessageRow1(p);
+        WriteDosTextU(p, "Ei itsetoimivaa taajuusohjausta vuorottelussa");
+        p.platform.Delay(2000);
+      }
+    }
+  }
+  // 6: the tracked satellite's frequencies.
+  ClearMessageRow2(p);
+  ClearMessageRow3(p);
+  ClearMessageRow1(p);
+  p.radio.frequencies = FindSatelliteFrequencies(p.frequencies, t.currentSatName);
+  // 7: the frequency summary and the element-set date.
+  FrequencySummary(p);
+  // 8-9: the antenna-angle display and the attitude question.
+  if (p.attitude.attitudeShown) WriteAt(p, 53, 2, std::string(26, ' '));
+  if (orvela) {
+    WriteAt(p, 54, 20, std::string(22, ' '));
+    WriteAt(p, 5, 23, std::string(22, ' '));
+  }
+  p.attitude.attitudeShown = false;
+  AttitudeQuestion(p);
+  // 10: the first run reads the clock and marks the station.
+  if (t.selectionState != SelectionState::Reselecting) FirstRun(p);
+  // 11: frame lines, footprint constants, propagation set-up.
+  if (orvela) {
+    FrameLines(p);
+  } else {
+    platform::Display& d = p.platform.Screen();
+    d.Line(30, 200, 150, 200);
+    d.Line(20, 204, 150, 204);
+  }
+  SetFootprintAngles(p, p.elements.semiMajorAxis);
+  SetupPropagation(p);
+  if (!orvela || t.selectionState == SelectionState::Reselecting) t.selectionState = SelectionState::FirstPass;
+}

@@ -1,0 +1,294 @@
+// The tracking loop: one pass after another until F10, each computing the
+// satellite for the instant `now`, updating the screen and reading the clock.
+#include "control/Loop.h"
+
+#include <cmath>
+#include <functional>
+
+#include "control/Choice.h"
+#include "control/DisplayClock.h"
+#include "modes/TimeText.h"
+#include "control/Program.h"
+#include "control/Search.h"
+#include "control/SatellitePoint.h"
+#include "display/MapMarks.h"
+#include "display/WorldMap.h"
+#include "orbit/ClockState.h"
+#include "orbit/TrackState.h"
+#include "orbit/OrbitState.h"
+#include "platform/ProgramExit.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr double kDegrees = 57.295779;
+
+void WriteAt(Program& p, int col, int row, const std::string& cp437) {
+  p.platform.Screen().GotoXY(col, row);
+  WriteDosText(p, cp437);
+}
+
+void WriteAtU(Program& p, int col, int row, std::string_view utf8) { WriteAt(p, col, row, text::Dos(utf8)); }
+
+std::string Blanks(int n) { return std::string(n, ' '); }
+
+// A real typed on the map screen; input that is not a number asks again from `ask`.
+double ReadReal(Program& p, const std::function<void()>& ask) {
+  for (;;) {
+    ask();
+    platform::LineInput in = p.platform.ReadLine();
+    if (in.isReal) return in.real;
+  }
+}
+
+void LivePanel(Program& p) {
+  TrackingState& t = p.tracking;
+  const TrackState& tr = p.track;
+  const bool orvela = p.variant.IsOrvela();
+  WriteAt(p, 8, 1, text::RealText(tr.elevationRounded, 3, 0));
+  WriteAt(p, 17, 1, text::RealText(tr.azimuthRounded, 3, 0));
+  WriteAt(p, 26, 1, t.hhmmText);
+  WriteAt(p, 32, 1, t.dateText + t.yearText);
+  WriteAt(p, 48, 1, text::RealText(p.orbit.phase, 3, 0));
+  WriteAt(p, 59, 1, text::RealText(p.orbit.orbitNumber, 6, 0));
+  WriteAt(p, 74, 1, text::RealText(std::trunc(tr.range + 0.5), 5, 0));
+  if (p.attitude.attitudeShown) WriteAt(p, 66, 2, text::RealText(tr.antennaAngle, 3, 0));
+  if (tr.elevationRounded >= 0) {
+    // The mode in force joins here with the transponder schedule.
+    WriteAt(p, 63, 3, text::RealText(p.display.subPoint.latitude * kDegrees, 3, 0));
+    WriteAt(p, 71, 3, text::RealText(p.display.subPoint.longitude * kDegrees, 4, 0));
+  } else {
+    WriteAt(p, 4, 3, t.aosLine);
+    WriteAt(p, 27, 3, t.maxLine);
+  }
+  // The next-pass lines.
+  const int col = orvela ? 6 : 5, row1 = orvela ? 18 : 9, row2 = orvela ? 19 : 10;
+  const std::string one = orvela ? "1. " : " 1. ", two = orvela ? "2. " : " 2. ";
+  const std::string blank = Blanks(orvela ? 15 : 18);
+  const bool below = tr.elevationRounded < 0;
+  auto countdown = [&](double at) { return t.searchGivenUp ? blank : TimeToEventText(p, at); };
+  if (t.currentSatName == t.firstSatName) {
+    WriteAt(p, col, row1, one + (below ? countdown(t.aosFirst) : blank));
+    if (t.alternationWanted) WriteAt(p, col, row2, two + TimeToEventText(p, t.aosSecond));
+  }
+  if (t.alternationWanted && t.currentSatName == t.secondSatName) {
+    WriteAt(p, col, row2, two + (below ? countdown(t.aosSecond) : blank));
+    WriteAt(p, col, row1, one + TimeToEventText(p, t.aosFirst));
+  }
+}
+
+void NewChoiceKey(Program& p) {
+  TrackingState& t = p.tracking;
+  if (p.variant.IsOrvela() && t.alternationWanted) {
+    WriteAt(p, 6, 19, Blanks(17));
+    WriteAt(p, 6, 21, Blanks(17));
+    WriteAt(p, 6, 22, Blanks(17));
+  }
+  t.selectionState = SelectionState::Reselecting;
+  t.choiceIndex = 1;
+  if (t.alternationWanted) {
+    ClearMessageRow2(p);
+    ClearMessageRow3(p);
+    ClearMessageRow1(p);
+    WriteDosTextU(p, "Ei satelliittien vuorottelua");
+    p.platform.Delay(2000);
+    t.alternationWanted = false;
+    t.alternationActive = false;
+  }
+}
+
+}  // namespace
+
+void SetPanelLabels(Program& p) {
+  TrackingState& t = p.tracking;
+  t.tableHeader = text::Dos("Kork       Suun      UTC                 Vaihe      Kierr        Et km");
+  t.modeLabel = text::Dos("Mode ");
+  t.antennaAngleHeader = text::Dos("Antennikulma     astetta");
+  t.subPointHeader = text::Dos("Satell lev     pit");
+  t.modeAreaLabel = text::Dos("Modealue  ");
+  t.modeTimedLabel = text::Dos("Modella aikarajat");
+}
+
+void PollKeys(Program& p) {
+  if (!p.platform.KeyPressed()) return;
+  p.tracking.lastKey = p.platform.ReadKey();
+  if (p.tracking.lastKey == 0) p.tracking.lastKeyCode = p.platform.ReadKey();
+}
+
+std::string TimeToEventText(const Program& p, double at) {
+  const double now = p.clock.now;
+  const bool orvela = p.variant.IsOrvela();
+  if (at >= now) {
+    double h = (at - now) * 24.0 + 0.0083;
+    double value = std::trunc(h) + std::trunc((h - std::trunc(h)) * 60.0) / 100.0;
+    return text::RealText(value, 5, 2) + (orvela ? " hh.mm" : " hh.mm   ");
+  }
+  return orvela ? " QRX !     " : " -            ";
+}
+
+void AskCorrections(Program& p) {
+  StartState& s = p.start;
+  const bool orvela = p.variant.IsOrvela();
+  const int row = orvela ? 24 : 14;
+  if (p.rotator.azAutoShown) {
+    s.azCorrection = ReadReal(p, [&] {
+      WriteAt(p, 14, row, Blanks(31));
+      WriteAt(p, 39, row, Blanks(3));
+      WriteAtU(p, 14, row, "Suuntakorjaus (on " + text::RealText(s.azCorrection, 3, 0) + ") ? ");
+    });
+    s.azCorrectionText = text::Dos("Suuntakorjaus  " + text::RealText(s.azCorrection, 3, 0) + Blanks(12));
+    WriteAt(p, 14, row, s.azCorrectionText);
+  }
+  if (p.rotator.elAutoShown) {
+    s.elCorrection = ReadReal(p, [&] {
+      WriteAt(p, 48, row, Blanks(31));
+      WriteAtU(p, 48, row, "Korkeuskorjaus (on " + text::RealText(s.elCorrection, 3, 0) + ") ? ");
+    });
+    s.elCorrectionText = text::Dos("Korkeuskorjaus " + text::RealText(s.elCorrection, 3, 0) + Blanks(15));
+    WriteAt(p, 48, row, s.elCorrectionText);
+  }
+  p.rotator.azForce = true;
+  p.rotator.elForce = true;
+}
+
+void AlternationLines(Program& p) {
+  TrackingState& t = p.tracking;
+  const bool orvela = p.variant.IsOrvela();
+  if (t.alternationWanted) {
+    const bool second = t.currentSatName == t.secondSatName;
+    const std::string& name = second ? t.firstSatName : t.secondSatName;
+    double aos = second ? t.aosFirst : t.aosSecond;
+    double aosHhmm = second ? t.aosFirstHhmm : t.aosSecondHhmm;
+    double maxEl = second ? t.maxElFirst : t.maxElSecond;
+    std::string label = second ? "1. " : "2. ";
+    std::string padded = name + Blanks(static_cast<int>(name.size() < 14 ? 14 - name.size() : 0));
+    WriteAt(p, orvela ? 6 : 5, orvela ? 21 : 11, (orvela ? "" : " ") + label + padded);
+    std::string line;
+    if (p.clock.now < aos)
+      line = (orvela ? "UTC " : " UTC ") + FormatHhmm(aosHhmm) + " Maks " + text::RealText(maxEl, 2, 0) +
+             (orvela ? "" : " ");
+    else
+      line = Blanks(orvela ? 17 : 18);
+    WriteAt(p, orvela ? 6 : 5, orvela ? 22 : 12, line);
+  }
+  WriteAt(p, 5, orvela ? 23 : 13, " " + t.currentSatName + " ");
+  WriteAt(p, 1, 1, t.tableHeader);
+  if (p.attitude.attitudeShown) WriteAt(p, 53, 2, t.antennaAngleHeader);
+  t.alternationDisplayPending = false;
+}
+
+void EndScreen(Program& p) {
+  platform::Display& d = p.platform.Screen();
+  d.CloseGraphics();
+  d.SetTextMode();
+  d.ClearScreen();
+  if (p.variant.IsOrvela()) {
+    if (p.start.antennaControlOn) {
+      Colour(p, 11);
+      At(p, 6, 12);
+      Write(p, "K Ä Y S   V I L K A I S E M A S S A   O V A T K O   A N T E N N I T");
+      At(p, 21, 14);
+      Write(p, "V I E L Ä   M A S T O S S A  -   H E I");
+    } else {
+      At(p, 12, 12);
+      WriteLn(p, "O L I S I T P A S   K E R R A N K I N   K O K E L L U T");
+      At(p, 12, 14);
+      WriteLn(p, "A N T E N N I E S I   T I E T O K O N E O H J A U S T A");
+    }
+    At(p, 1, 24);
+  }
+  throw ProgramExit{0, ""};
+}
+
+LoopExit TrackingLoop(Program& p) {
+  TrackingState& t = p.tracking;
+  const bool orvela = p.variant.IsOrvela();
+  for (;;) {
+    // 1-5: keys, the clamp, position and look angles, the display clock.
+    PollKeys(p);
+    if (p.clock.now < t.dayStart) p.clock.now = t.dayStart;
+    Propagate(p);
+    LookAngles(p);
+    if (orvela) PollKeys(p);
+    UpdateDisplayClock(p);
+    const TrackState& tr = p.track;
+
+    // 6: below the horizon, the next-pass search borrows the loop.
+    if (tr.elevationRounded < 0 && t.belowTrigger) StartSearch(p);
+    if (!t.passKnown) {
+      const bool endKey = t.lastKey == 0 && (t.lastKeyCode == platform::scan::F5 || t.lastKeyCode == platform::scan::F10);
+      if (!endKey) {
+        SearchStep(p);
+        continue;
+      }
+      EndSearchEarly(p);  // F5 and F10 are served also while a search runs
+    }
+
+    // 7: the satellite has risen: row 3 switches to the sub-point and mode headers.
+    if (tr.elevationRounded >= 0 && t.passKnown && !t.aboveHeaderShown) {
+      ClearMessageRow3(p);
+      WriteAt(p, 53, 3, t.subPointHeader);
+      t.aboveHeaderShown = true;
+      t.belowTrigger = true;
+      t.searchGivenUp = false;
+    }
+
+    // 8: the rising/falling arrow.
+    if (std::fabs(tr.elevation - t.lastElevationShown) > 0.2) {
+      WriteAt(p, 6, 1, std::string(1, tr.elevation > t.lastElevationShown ? '\x18' : '\x19'));
+      t.lastElevationShown = tr.elevation;
+    }
+
+    // 9: keyboard commands; a function key is acted upon once.
+    if (t.lastKey == 0) {
+      t.lastKey = 1;
+      switch (t.lastKeyCode) {
+        case platform::scan::F5:
+          NewChoiceKey(p);
+          return LoopExit::NewChoice;
+        case platform::scan::F1:
+          if (p.start.antennaControlOn) AskCorrections(p);
+          break;
+        case platform::scan::F10:
+          EndScreen(p);
+        default:
+          break;
+      }
+    }
+
+    // 14: the first pass after a new choice redraws the marker.
+    if (t.selectionState == SelectionState::FirstPass) {
+      if (orvela) {
+        EraseMarkerAndFootprint(p);
+      } else {
+        WriteAt(p, 6, 21, Blanks(17));
+        WriteAt(p, 6, 22, Blanks(17));
+      }
+      DrawSatellitePoint(p);
+      t.selectionState = SelectionState::Normal;
+    }
+
+    // 15-16: the alternation lines and the live value panel.
+    if (t.alternationDisplayPending) AlternationLines(p);
+    LivePanel(p);
+
+    // 17: marker and footprint refresh.
+    if (p.clock.timeStep > 0 || p.clock.second == 30 || p.clock.second == 59) {
+      EraseMarkerAndFootprint(p);
+      DrawSatellitePoint(p);
+    }
+    if (!orvela) ShowMirvaloBanner(p);
+
+    // 18: the clock gives the next instant.
+    ReadClock(p);
+    ClockState& c = p.clock;
+    if (c.utcHours < c.previousClockHours) {
+      c.clockDayCount += 1;
+      c.previousClockHours = 0;
+    } else {
+      c.previousClockHours = c.utcHours;
+    }
+    p.clock.now = c.clockDayCount + c.utcHours / 24.0;
+    WriteAt(p, 36, orvela ? 23 : 12, c.clockText);
+  }
+}

@@ -1,0 +1,21 @@
+// The sub-satellite point handed from the orbit to the map marks.
+#include "control/SatellitePoint.h"
+
+#include <cmath>
+
+#include "control/Program.h"
+#include "display/MapMarks.h"
+#include "orbit/TrackState.h"
+
+void DrawSatellitePoint(Program& p) {
+  SubSatellitePoint(p);
+  const TrackState& t = p.track;
+  SubSatelliteFix fix;
+  fix.latitude = t.subLatitude;
+  fix.longitude = t.subLongitude;
+  fix.sinLatitude = std::sin(t.subLatitude);
+  fix.cosLatitude = t.subPointCos;
+  fix.horizonCos = t.horizonCos;
+  fix.horizonSin = t.horizonSin;
+  DrawSubPoint(p, fix, p.tracking.passKnown);
+}

@@ -1,0 +1,94 @@
+// The next-pass search: the loop borrowed in simulated time until the coming
+// pass has been found, its start and highest elevation kept and shown.
+#include "control/Search.h"
+
+#include "control/DisplayClock.h"
+#include "control/Program.h"
+#include "control/SatellitePoint.h"
+#include "display/MapMarks.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The real-time values of the loop back in place after a search.
+void RestoreRealTime(Program& p) {
+  TrackingState& t = p.tracking;
+  p.clock.now = t.savedNow;
+  t.dayStart = t.savedDayStart;
+  t.displayDay = t.savedDisplayDay;
+  t.displayMonth = t.savedDisplayMonth;
+  t.displayYear = t.savedDisplayYear;
+}
+
+}  // namespace
+
+void StartSearch(Program& p) {
+  TrackingState& t = p.tracking;
+  ClearMessageRow3(p);
+  t.passKnown = false;
+  t.belowTrigger = false;
+  t.aosMark = -10.0;
+  t.savedNow = p.clock.now;
+  t.savedDayStart = t.dayStart;
+  t.savedDisplayDay = t.displayDay;
+  t.savedDisplayMonth = t.displayMonth;
+  t.savedDisplayYear = t.displayYear;
+  if (p.display.footprintCount > 0) EraseMarkerAndFootprint(p);
+  if (p.display.trailCount > 0) EraseTrail(p);
+  if (p.variant.IsOrvela()) {
+    p.platform.Screen().GotoXY(38, 3);
+    WriteDosTextU(p, "QRX !");
+  } else {
+    p.platform.Screen().OutTextXY(300, 32, "QRX !");
+  }
+}
+
+void SearchStep(Program& p) {
+  TrackingState& t = p.tracking;
+  const double elevation = p.track.elevation;
+  const bool first = t.currentSatName == t.firstSatName;
+  DrawSatellitePoint(p);
+  if (elevation > -0.3 && t.aosMark < -9.0) {
+    t.aosMark = elevation;
+    if (first) {
+      t.aosFirst = p.clock.now;
+      t.aosFirstHhmm = t.hhmm;
+    } else {
+      t.aosSecond = p.clock.now;
+      t.aosSecondHhmm = t.hhmm;
+    }
+    t.aosLine = text::KeepFirst("El=" + text::RealText(elevation, 2, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
+  }
+  if (elevation < t.maxSearchElevation && elevation >= 0) {
+    t.maxLine = text::KeepFirst(
+        "El maks=" + text::RealText(t.maxSearchElevation, 3, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
+    if (first) t.maxElFirst = t.maxSearchElevation;
+    if (t.currentSatName == t.secondSatName) t.maxElSecond = t.maxSearchElevation;
+    RestoreRealTime(p);
+    ClearMessageRow3(p);
+    t.passKnown = true;
+    t.aboveHeaderShown = false;
+    return;
+  }
+  t.maxSearchElevation = elevation;
+  p.clock.now += elevation > -5.0 ? 0.0003 : 0.0007;
+  // A satellite that never comes up for the station (a geostationary one
+  // below the horizon) must not hold the program: the search is bounded.
+  if (p.clock.now - t.savedNow > kSearchLimitDays) {
+    RestoreRealTime(p);
+    t.passKnown = true;
+    t.aboveHeaderShown = false;
+    t.aosLine.clear();
+    t.maxLine.clear();
+    t.searchGivenUp = true;
+    ClearMessageRow3(p);
+    WriteDosTextU(p, "Seuraavaa ylitystä ei löytynyt 14 vuorokauden ajalta");
+  }
+}
+
+void EndSearchEarly(Program& p) {
+  RestoreRealTime(p);
+  ClearMessageRow3(p);
+  p.tracking.passKnown = true;
+  p.tracking.aboveHeaderShown = false;
+}
