@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,12 @@ class HeadlessFrontEnd : public FrontEnd {
   void Press(uint8_t scanCode) { PressAt(0, scanCode); }
   void PressAt(int64_t atMs, uint8_t scanCode);
 
-  void Present(const Display&) override { ++presents_; }
+  void Present(const Display& d) override {
+    ++presents_;
+    if (observer) observer(d, clock_.MonotonicMs());
+  }
+  // Sees every screen the run presents (tests take snapshots with it).
+  std::function<void(const Display&, int64_t atMs)> observer;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Bell() override { ++bells_; }
   void Close(const Display& finalScreen) override;

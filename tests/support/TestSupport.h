@@ -43,6 +43,9 @@ struct Run {
 ::testing::AssertionResult ShowsAt(const Run& run, int col, int row, const std::string& utf8);
 
 std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir);
+// The same with the virtual clock started at a chosen local wall-clock instant.
+std::unique_ptr<Run> MakeRunAt(const Variant& v, const std::string& dir, int year, int month, int day, int hour,
+                               int minute, int second, int paceMs = 100);
 // Runs ProgramStart until it ends; records the exit code.
 void RunStart(Run& run);
 
