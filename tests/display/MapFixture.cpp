@@ -2,6 +2,7 @@
 
 #include "display/Graphics.h"
 #include "display/WorldMap.h"
+#include "platform/ProgramExit.h"
 
 namespace testing_support {
 
@@ -40,6 +41,15 @@ std::unique_ptr<Run> MapScreen(const ScreenCase& sc, const std::vector<MapRun>& 
   ShowWorldMap(p);
   if (p.variant.IsOrvela()) DrawMapFrame(p);
   return run;
+}
+
+int ExitCodeOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
 }
 
 std::vector<uint32_t> Appearance(const platform::Display& d) {

@@ -1,6 +1,7 @@
 // A program on the map screen: headless run in a temporary station directory
 // with a map file written from runs, the screen type detected as chosen.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ extern const ScreenCase kScreens[3];
 std::unique_ptr<Run> ScreenRun(const ScreenCase& sc);
 // The same, then the map of the runs shown and (ORVELA) its frame drawn.
 std::unique_ptr<Run> MapScreen(const ScreenCase& sc, const std::vector<MapRun>& runs);
+
+// The exit code with which the call ends the run, or -1 when it returns.
+int ExitCodeOf(const std::function<void()>& call);
 
 // The shown colour of every pixel: what the operator sees.
 std::vector<uint32_t> Appearance(const platform::Display& d);
