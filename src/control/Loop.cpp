@@ -201,9 +201,17 @@ void EndScreen(Program& p) {
 }
 
 LoopExit TrackingLoop(Program& p) {
+  for (;;) {
+    PassResult r = TrackingPass(p);
+    if (r == PassResult::NewChoice) return LoopExit::NewChoice;
+    if (r == PassResult::Switch) return LoopExit::Switch;
+  }
+}
+
+PassResult TrackingPass(Program& p) {
   TrackingState& t = p.tracking;
   const bool orvela = p.variant.IsOrvela();
-  for (;;) {
+  {
     // 1-5: keys, the clamp, position and look angles, the display clock.
     PollKeys(p);
     if (p.clock.now < t.dayStart) p.clock.now = t.dayStart;
@@ -219,7 +227,7 @@ LoopExit TrackingLoop(Program& p) {
       const bool endKey = t.lastKey == 0 && (t.lastKeyCode == platform::scan::F5 || t.lastKeyCode == platform::scan::F10);
       if (!endKey) {
         SearchStep(p);
-        continue;
+        return PassResult::Continue;
       }
       EndSearchEarly(p);  // F5 and F10 are served also while a search runs
     }
@@ -245,7 +253,7 @@ LoopExit TrackingLoop(Program& p) {
       switch (t.lastKeyCode) {
         case platform::scan::F5:
           NewChoiceKey(p);
-          return LoopExit::NewChoice;
+          return PassResult::NewChoice;
         case platform::scan::F1:
           if (p.start.antennaControlOn) AskCorrections(p);
           break;
@@ -291,4 +299,5 @@ LoopExit TrackingLoop(Program& p) {
     p.clock.now = c.clockDayCount + c.utcHours / 24.0;
     WriteAt(p, 36, orvela ? 23 : 12, c.clockText);
   }
+  return PassResult::Continue;
 }

@@ -5,10 +5,13 @@
 struct Program;
 
 enum class LoopExit { NewChoice, Switch };
+enum class PassResult { Continue, NewChoice, Switch };
 
 // Runs passes until F5 (NewChoice) or an alternation switch (Switch); F10
 // ends the run through EndScreen.
 LoopExit TrackingLoop(Program& p);
+// One pass of the loop (a search step while a search runs).
+PassResult TrackingPass(Program& p);
 void PollKeys(Program& p);
 // The countdown text of the next-pass lines for instant t.
 std::string TimeToEventText(const Program& p, double t);

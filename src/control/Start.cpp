@@ -159,7 +159,7 @@ void AskTestMode(Program& p) {
   }
 }
 
-void ProgramStart(Program& p) {
+void StartUpToTracking(Program& p) {
   // 1. Text screen and the station set-up.
   p.platform.Screen().SetTextMode();
   LoadStationSetup(p);
@@ -197,6 +197,10 @@ void ProgramStart(Program& p) {
   p.display.footprintCount = 0;
   ChooseSatellites(p);
   PrepareSatellite(p);
+}
+
+void ProgramStart(Program& p) {
+  StartUpToTracking(p);
   for (;;) {
     if (TrackingLoop(p) == LoopExit::NewChoice) {
       ChooseSatellites(p);

@@ -103,3 +103,23 @@ TEST(Ports, NothingConnectedReadsFF) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineInput, EchoIsVisibleOnTheGraphicsScreen) {
+  auto rig = platform::MakeHeadless(".");
+  auto& d = rig.platform->Screen();
+  d.StartGraphics(platform::ScreenMode::Vga);
+  d.GotoXY(20, 3);
+  rig.keys->Type("47\r");
+  platform::LineInput in = rig.platform->ReadLine();
+  EXPECT_EQ(in.integer, 47);
+  EXPECT_EQ(d.CharAt(20, 3), '4');
+  EXPECT_EQ(d.CharAt(21, 3), '7');
+  int lit = 0;
+  for (int y = 32; y < 48; ++y)
+    for (int x = 152; x < 168; ++x) lit += d.GetPixel(x, y) != 0;
+  EXPECT_GT(lit, 10) << "the typed digits are drawn in their cells";
+}
+
+}  // namespace
