@@ -163,7 +163,8 @@ TEST(TrackingRun, NewSatelliteWithF5AndOrdinaryKeysIgnored) {
   run->rig.keys->Type(std::string("e1\re") + kSo50 + "\r");
   run->rig.keys->TypeAt(15000, "x7 ");  // ordinary keys change nothing
   run->rig.keys->PressAt(30000, F5);
-  run->rig.keys->TypeAt(31000, std::string(kIss) + "\r");  // typed when the prompt is up
+  run->rig.keys->TypeAt(31000, "0\r");  // 0 pages the list on the map screen
+  run->rig.keys->TypeAt(33000, std::string(kIss) + "\r");
   run->rig.keys->PressAt(60000, F10);
   e2e::RecordEverySecond(*run, shots);
   RunStart(*run);
@@ -173,7 +174,13 @@ TEST(TrackingRun, NewSatelliteWithF5AndOrdinaryKeysIgnored) {
   const Snapshot* s8 = At(shots, 14000 - t0);
   const Snapshot* s15 = At(shots, 20000 - t0);
   const Snapshot* s35 = At(shots, 50000 - t0);
-  ASSERT_TRUE(s8 && s15 && s35);
+  const Snapshot* firstPage = At(shots, 30500 - t0);
+  const Snapshot* secondPage = At(shots, 32000 - t0);
+  ASSERT_TRUE(s8 && s15 && s35 && firstPage && secondPage);
+  EXPECT_EQ(firstPage->At(1, 1, 19), "          AO-7 *  1");
+  EXPECT_EQ(firstPage->At(1, 2, 19), "         SO-50 *  5");
+  EXPECT_EQ(firstPage->At(1, 3, 47), " Valitaan satelliitti * no (tai kierratys 0) ? ");
+  EXPECT_EQ(secondPage->At(1, 1, 38), "         AO-85 *  9         AO-91 * 10");
   EXPECT_EQ(s8->At(5, 23, 7), " SO-50 ");
   EXPECT_EQ(s8->Row(3), s15->Row(3)) << "the keys did not pause or change the loop";
   EXPECT_GT(Seconds(s15->At(36, 23, 10)), Seconds(s8->At(36, 23, 10)));

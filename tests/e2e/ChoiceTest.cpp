@@ -1,0 +1,137 @@
+// The satellite choice and preparation as the operator meets them: refused
+// numbers, damaged element sets, paging on the map screen, the frequency
+// summary with the element-set date, the attitude question, the banners.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StationFixture.h"
+#include "control/Start.h"
+#include "datafiles/Float48.h"
+#include "platform/ProgramExit.h"
+
+using namespace testing_support;
+using e2e::Snapshot;
+
+namespace {
+
+const std::string kMolniya =
+    "MOLNIYA 1-53\n"
+    "1 13070U 82015A   18019.33649993  .00000405  00000-0 -24669-3 0  9992\n"
+    "2 13070  62.4528 108.1401 7349782 265.0722  44.8738  2.00563378262951\n";
+
+// Every screen the run presented, in order.
+void RecordAll(Run& run, std::vector<Snapshot>& shots) {
+  run.rig.keys->observer = [&shots](const platform::Display& d, int64_t atMs) {
+    Snapshot s;
+    s.atMs = atMs;
+    for (int r = 1; r <= 25; ++r) s.rows[r] = d.RowText(r);
+    shots.push_back(std::move(s));
+  };
+}
+
+bool Seen(const std::vector<Snapshot>& shots, int col, int row, const std::string& utf8) {
+  std::string want = text::Dos(utf8);
+  for (const Snapshot& s : shots)
+    if (s.rows.at(row).substr(col - 1, want.size()) == want) return true;
+  return false;
+}
+
+// Runs the start until the keys run out (or the run ends otherwise).
+std::unique_ptr<Run> StartWith(const Variant& v, const std::string& dir, const std::string& keys,
+                               std::vector<Snapshot>& shots) {
+  auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 0, 0, 500);
+  run->rig.keys->Type(keys);
+  RecordAll(*run, shots);
+  try {
+    StartUpToTracking(*run->program);
+  } catch (const ProgramExit& e) {
+    run->exitCode = e.code;
+    run->exited = true;
+  }
+  return run;
+}
+
+TEST(SatelliteChoice, NumbersBeyondTheCatalogueAndDamagedSetsAreRefused) {
+  std::string dir = e2e::BuildStation(kOrvela);
+  // Damage record 3 (FO-29): an eccentricity of 1.5 cannot describe an orbit.
+  std::string radat = e2e::ReadText(dir + "/RADAT.SAT");
+  std::vector<uint8_t> bytes(radat.begin(), radat.end());
+  Float48Bytes e{};
+  ASSERT_TRUE(EncodeFloat48(1.5, e));
+  std::copy(e.begin(), e.end(), bytes.begin() + 2 * 78 + 36);
+  WriteFile(dir, "RADAT.SAT", bytes);
+
+  std::vector<Snapshot> shots;
+  // After each refusal the list and the alternation question come again.
+  auto run = StartWith(kOrvela, dir, "e1\reabc\r12\re3\re5\r", shots);
+  EXPECT_FALSE(run->exited) << "SO-50 is taken after the refusals";
+  EXPECT_EQ(run->program->tracking.currentSatName, "SO-50");
+  EXPECT_TRUE(Seen(shots, 1, 9, "no 12  ratatiedot puuttuvat !")) << "below the list, text mode";
+  EXPECT_TRUE(Seen(shots, 1, 9, "no  3  ratatiedot virheelliset !"));
+  EXPECT_GE(run->Screen().BellCount(), 2u);
+  EXPECT_GE(run->rig.clock->MonotonicMs(), 10000) << "each refusal stands for 5 seconds";
+}
+
+TEST(SatelliteChoice, AlternationQuestionTakesTwoSatellites) {
+  std::vector<Snapshot> shots;
+  auto run = StartWith(kOrvela, e2e::BuildStation(kOrvela), "e1\rk5\r6\r", shots);
+  ASSERT_FALSE(run->exited);
+  const TrackingState& t = run->program->tracking;
+  EXPECT_TRUE(Seen(shots, 1, 9, "Kahden satelliitin vuorottelu seurannassa k/e ? "));
+  EXPECT_TRUE(Seen(shots, 1, 9, "Valitaan 1. satelliitti * no ? "));
+  EXPECT_TRUE(Seen(shots, 1, 9, "Valitaan 2. satelliitti * no ? "));
+  EXPECT_EQ(t.currentSatName, "SO-50");
+  EXPECT_EQ(t.firstSatName, "SO-50");
+  EXPECT_EQ(t.secondSatName, "ISS");
+  EXPECT_TRUE(t.alternationWanted);
+  // ISS has no tuning start frequency: no automatic tuning between the two.
+  EXPECT_FALSE(t.alternationActive);
+  EXPECT_TRUE(Seen(shots, 1, 1, "Ei itsetoimivaa taajuusohjausta vuorottelussa"));
+}
+
+TEST(SatellitePreparation, FrequencySummaryAndElementSetDate) {
+  std::vector<Snapshot> shots;
+  auto run = StartWith(kOrvela, e2e::BuildStation(kOrvela), "k10\r1\re5\r", shots);
+  ASSERT_FALSE(run->exited);
+  EXPECT_TRUE(Seen(shots, 3, 2, "Up-link     145.850 MHz"));
+  // The tuning line takes the down-link line's place when the satellite has a start frequency.
+  EXPECT_TRUE(Seen(shots, 3, 3, "Taajuusohjaus, alkutaajuus  436.8000 MHz"));
+  EXPECT_TRUE(Seen(shots, 3, 1, "SO-50  Ratatiedot 20.01.18"));
+  // ORVELA's banner in test mode, the satellite line and the table header.
+  EXPECT_TRUE(ShowsAt(*run, 48, 23, "    TESTI     04.05.92 "));
+  EXPECT_EQ(run->program->console.messageRow3, 3);
+  EXPECT_EQ(run->program->display.stationMarkerDrawn, 1);
+}
+
+TEST(SatellitePreparation, AttitudeIsAskedForAnEccentricOrbitOnce) {
+  std::string dir = e2e::BuildStation(kOrvela, kMolniya);
+  std::vector<Snapshot> shots;
+  auto run = StartWith(kOrvela, dir, "e1\re11\rk200\r10\r", shots);
+  ASSERT_FALSE(run->exited);
+  EXPECT_TRUE(Seen(shots, 1, 1, "   Satelliitin asentotiedot (ohjelmaselostus) annetaan k/e ? "));
+  EXPECT_TRUE(Seen(shots, 1, 3, "   Alon asteissa ? 200"));
+  const AttitudeState& a = run->program->attitude;
+  EXPECT_TRUE(a.attitudeShown);
+  EXPECT_EQ(a.attitudeAskedName, "MOLNIYA 1-53");
+  EXPECT_NEAR(a.antennaLon, 20 / 57.295779, 1e-9);
+  EXPECT_NEAR(a.antennaLat, 10 / 57.295779, 1e-9);
+
+  // A satellite with an orbit of eccentricity 0.2 or less is not asked.
+  std::vector<Snapshot> shots2;
+  auto run2 = StartWith(kOrvela, dir, "e1\re5\r", shots2);
+  EXPECT_FALSE(Seen(shots2, 1, 1, "   Satelliitin asentotiedot"));
+  EXPECT_FALSE(run2->program->attitude.attitudeShown);
+}
+
+TEST(SatelliteChoice, MirvaloBannerAndTextModeHeader) {
+  std::vector<Snapshot> shots;
+  auto run = StartWith(kMirvalo, e2e::BuildStation(kMirvalo), "k5\r1\re5\r", shots);
+  ASSERT_FALSE(run->exited);
+  EXPECT_TRUE(Seen(shots, 2, 1, "Satelliittien transpondereiden mode-tiedot tallennetaan ohjelmalla XPMODES.COM"));
+  EXPECT_TRUE(Seen(shots, 1, 2, "Tiedostossa \"RADAT.SAT\" on seuraavien satelliittien ratatiedot:"));
+  EXPECT_TRUE(ShowsAt(*run, 48, 13, "TEST"));
+  EXPECT_TRUE(ShowsAt(*run, 54, 13, "MIRVALO 04.05.92"));
+}
+
+}  // namespace
