@@ -98,6 +98,11 @@ void TerminalFrontEnd::Present(const Display& d) {
     return;
   }
   if (tooSmall_) { tooSmall_ = false; erase(); shown_ = TermGrid(); }
+  // Nothing changed since the last time: nothing to compose or send.
+  if (shown_.columns != 0 && d.Version() == shownVersion_ && COLS == shownCols_ && LINES == shownLines_) return;
+  shownVersion_ = d.Version();
+  shownCols_ = COLS;
+  shownLines_ = LINES;
   TermGrid g = d.InGraphics() ? ComposeGraphics(d, COLS, LINES) : ComposeText(d);
   bool full = shown_.columns != g.columns || shown_.rows != g.rows;
   for (int r = 0; r < g.rows; ++r)

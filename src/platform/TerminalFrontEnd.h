@@ -3,6 +3,7 @@
 // F1 and F10 for themselves). The terminal is restored on every way out, and
 // the last screen is printed to the normal screen so that it stays readable.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool sixteen_ = false;  // 16 colours; otherwise 8 colours and bold for the bright ones
   bool tooSmall_ = false;
   TermGrid shown_;        // what the terminal shows now
+  uint64_t shownVersion_ = 0;
+  int shownCols_ = 0, shownLines_ = 0;
   std::map<std::pair<int, int>, short> pairs_;
   short nextPair_ = 1;
   bool escPending_ = false;
