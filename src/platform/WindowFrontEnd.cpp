@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Frame.h"
@@ -24,6 +26,15 @@ WindowFrontEnd::WindowFrontEnd() : sdl_(new Sdl) {}
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no window can be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; take them
+  // only when asked for by name (SDL_VIDEODRIVER, as tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_Quit();
+    error = "no display to open a window on (is DISPLAY set?)";
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
