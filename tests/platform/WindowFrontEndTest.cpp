@@ -38,6 +38,21 @@ TEST(WindowFrontEnd, KeysArriveAsDosCodesAndClosingIsF10) {
   EXPECT_EQ(keys, (std::deque<uint8_t>{0, platform::scan::F5, 13, 'a', 0x84}));
   EXPECT_FALSE(w->InputEnded());
 
+  // Esc and a digit is that function key, as in the terminal; Esc before anything else stays Esc.
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  e.key.keysym.sym = SDLK_1;
+  SDL_PushEvent(&e);
+  std::snprintf(t.text.text, sizeof t.text.text, "1");
+  SDL_PushEvent(&t);
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  std::snprintf(t.text.text, sizeof t.text.text, "k");
+  SDL_PushEvent(&t);
+  keys.clear();
+  w->Poll(0, keys);
+  EXPECT_EQ(keys, (std::deque<uint8_t>{0, platform::scan::F1, 27, 'k'}));
+
   SDL_Event q{};
   q.type = SDL_QUIT;
   SDL_PushEvent(&q);
