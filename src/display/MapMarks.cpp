@@ -30,6 +30,7 @@ void InvertMarker(Program& p) {
 void DrawFootprint(Program& p, const SubSatelliteFix& f) {
   DisplayState& d = p.display;
   d.footprintCount = 0;
+  if (d.footprintAngleStep <= 0) return;  // the angles of no satellite yet
   const double c = f.horizonCos, s = f.horizonSin;
   for (double theta = d.footprintStartAngle; theta < kPi; theta += d.footprintAngleStep) {
     double sinLat = std::cos(theta) * (s * f.cosLatitude) + c * f.sinLatitude;

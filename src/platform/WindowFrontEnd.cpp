@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Frame.h"
@@ -24,6 +26,15 @@ WindowFrontEnd::WindowFrontEnd() : sdl_(new Sdl) {}
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no window can be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; take them
+  // only when asked for by name (SDL_VIDEODRIVER, as tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_Quit();
+    error = "no display to open a window on (is DISPLAY set?)";
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -83,11 +94,22 @@ void WindowFrontEnd::Redraw() {
 
 namespace {
 
-void Translate(const SDL_Event& e, std::deque<uint8_t>& keys, bool& closed) {
+// Esc followed by a digit is that function key, as in the terminal (Esc 0 = F10).
+void Translate(const SDL_Event& e, std::deque<uint8_t>& keys, bool& closed, bool& escPending) {
   auto fkey = [&keys](uint8_t scanCode) {
     keys.push_back(0);
     keys.push_back(scanCode);
   };
+  if (escPending && (e.type == SDL_TEXTINPUT || e.type == SDL_KEYDOWN || e.type == SDL_QUIT)) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9) return;  // its text follows
+    escPending = false;
+    char c = e.type == SDL_TEXTINPUT ? e.text.text[0] : 0;
+    if (c >= '0' && c <= '9' && e.text.text[1] == 0) {
+      fkey(scan::FunctionKey(c == '0' ? 10 : c - '0'));
+      return;
+    }
+    keys.push_back(27);
+  }
   if (e.type == SDL_QUIT) {
     // Closing the window ends the run as F10 does.
     fkey(scan::F10);
@@ -105,7 +127,7 @@ void Translate(const SDL_Event& e, std::deque<uint8_t>& keys, bool& closed) {
   switch (k) {
     case SDLK_RETURN: case SDLK_KP_ENTER: keys.push_back(13); return;
     case SDLK_BACKSPACE: keys.push_back(8); return;
-    case SDLK_ESCAPE: keys.push_back(27); return;
+    case SDLK_ESCAPE: escPending = true; return;
     case SDLK_TAB: keys.push_back(9); return;
     case SDLK_UP: fkey(scan::Up); return;
     case SDLK_DOWN: fkey(scan::Down); return;
@@ -132,7 +154,7 @@ void WindowFrontEnd::Poll(int timeoutMs, std::deque<uint8_t>& keys) {
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       Redraw();
     else
-      Translate(e, keys, closed_);
+      Translate(e, keys, closed_, escPending_);
     got = SDL_PollEvent(&e) != 0;
   }
 }

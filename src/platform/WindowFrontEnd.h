@@ -29,6 +29,7 @@ class WindowFrontEnd : public FrontEnd {
   std::unique_ptr<Sdl> sdl_;
   uint64_t shownVersion_ = ~0ull;
   bool closed_ = false;
+  bool escPending_ = false;
 };
 
 }  // namespace platform

@@ -254,6 +254,14 @@ TEST(SubPoint, FootprintIsStillDrawnWhenThePointIsOffTheMap) {
   EXPECT_FALSE(p.display.markerDrawn);
 }
 
+TEST(SubPoint, NoFootprintBeforeTheFootprintAnglesAreSet) {
+  // A zero angle step would never leave the footprint loop.
+  auto run = MapScreen(kScreens[0], {});
+  DrawSubPoint(*run->program, Fix(10, 10), true);
+  EXPECT_EQ(run->program->display.footprintCount, 0);
+  EXPECT_TRUE(run->program->display.markerDrawn);
+}
+
 TEST(Trail, GrowsInTrackModeAndIsErasedBeyondTwoThousandPoints) {
   for (const ScreenCase& sc : kScreens) {
     auto run = MapScreen(sc, CoarseWorldRuns());

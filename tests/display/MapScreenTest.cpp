@@ -7,6 +7,7 @@
 
 #include "../platform/PngRead.h"
 #include "CoarseWorld.h"
+#include "DemoScene.h"
 #include "MapFixture.h"
 #include "display/MapMarks.h"
 #include "display/WorldMap.h"
@@ -47,38 +48,6 @@ TEST(MapScreen, DosTextOverTheMapErasesThePixelsOfItsCells) {
   }
 }
 
-// The scene: the coarse world, a station in southern Finland, a satellite
-// over the Mediterranean with its footprint, a short ground track elsewhere.
-void DrawScene(Program& p) {
-  DrawStationCross(p, 60.2 / kDeg, 24.9 / kDeg);
-  for (int i = 0; i < 40; ++i) {
-    double lat = 40 * std::sin(i / 12.0), lon = -150 + 3 * i;
-    SubSatelliteFix f;
-    f.latitude = lat / kDeg;
-    f.longitude = lon / kDeg;
-    f.sinLatitude = std::sin(f.latitude);
-    DrawSubPoint(p, f, false);
-  }
-  SetFootprintAngles(p, 7200);
-  SubSatelliteFix f;
-  f.latitude = 38 / kDeg;
-  f.longitude = 15 / kDeg;
-  f.sinLatitude = std::sin(f.latitude);
-  f.cosLatitude = std::sqrt(1.00001 - f.sinLatitude * f.sinLatitude);
-  f.horizonCos = 6378.16 / 7200;
-  f.horizonSin = std::sqrt(1 - f.horizonCos * f.horizonCos);
-  DrawSubPoint(p, f, true);
-  platform::Display& d = p.platform.Screen();
-  d.GotoXY(1, 1);
-  WriteDosTextU(p, "Kork       Suun      UTC                 Vaihe      Kierr        Et km");
-  d.GotoXY(1, 2);
-  WriteDosTextU(p, "AO-13  12.05.92  Ratatiedot");
-  if (p.variant.IsOrvela()) {
-    d.GotoXY(52, 23);
-    WriteDosText(p, "ORVELA 04.05.92");
-  }
-}
-
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t h = 1469598103934665603ull;
   for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
@@ -91,7 +60,7 @@ TEST(MapScreen, FixedSceneFrameBufferChecksum) {
   const uint64_t expected[3] = {13557525407108113175ull, 11191359874261459927ull, 4494276228875686750ull};
   for (int s = 0; s < 3; ++s) {
     auto run = MapScreen(kScreens[s], CoarseWorldRuns());
-    DrawScene(*run->program);
+    DrawDemoScene(*run->program);
     EXPECT_EQ(Fnv1a(run->Screen().Pixels()), expected[s]) << kScreens[s].name;
   }
 }
@@ -101,7 +70,7 @@ TEST(MapScreen, ScreenshotShowsWhatTheOperatorSees) {
   std::filesystem::create_directories(dir);
   for (const ScreenCase& sc : kScreens) {
     auto run = MapScreen(sc, CoarseWorldRuns());
-    DrawScene(*run->program);
+    DrawDemoScene(*run->program);
     const std::string path = dir + "/map-" + sc.name + ".png";
     std::string error;
     ASSERT_TRUE(run->rig.platform->SaveScreenshot(path, error)) << error;

@@ -2,6 +2,8 @@
 // map and its frame, and the map file's failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MapFixture.h"
 #include "display/Graphics.h"
 #include "display/WorldMap.h"
@@ -115,6 +117,19 @@ TEST(Projection, PlacesLatitudeAndLongitudeOnEachScreen) {
       EXPECT_EQ(got, expected[s]) << kScreens[s].name << ": " << c.why << " got " << got.x << "," << got.y;
     }
   }
+}
+
+TEST(Projection, ExactHalfColumnRoundsByTheProgramsRule) {
+  auto orvela = ScreenRun(kScreens[0]);
+  auto mirvalo = ScreenRun(kScreens[2]);
+  const DisplayState& d = orvela->program->display;
+  // A longitude whose column is exactly 320.5 in the arithmetic of the projection.
+  double lon = 0.5 / d.lonScale;
+  for (int i = 0; i < 64 && d.lonColBase + d.lonScale * lon != 320.5; ++i)
+    lon = std::nextafter(lon, d.lonColBase + d.lonScale * lon < 320.5 ? 1.0 : 0.0);
+  ASSERT_EQ(d.lonColBase + d.lonScale * lon, 320.5);
+  EXPECT_EQ(ProjectToScreen(*orvela->program, 0, lon).x, 321) << "ORVELA: away from zero";
+  EXPECT_EQ(ProjectToScreen(*mirvalo->program, 0, lon).x, 320) << "MIRVALO: to the even neighbour";
 }
 
 TEST(WorldMap, MapRowIsDrawnOnTheScreenRowsOfEachScreen) {
