@@ -13,7 +13,7 @@ void DrawSatellitePoint(Program& p) {
   SubSatelliteFix fix;
   fix.latitude = t.subLatitude;
   fix.longitude = t.subLongitude;
-  fix.sinLatitude = std::sin(t.subLatitude);
+  fix.sinLatitude = t.subSinLatitude;
   fix.cosLatitude = t.subPointCos;
   fix.horizonCos = t.horizonCos;
   fix.horizonSin = t.horizonSin;

@@ -50,6 +50,7 @@ void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, 
   // The orbit radius of the Kepler solution, not the length of the position.
   const double radius = e.semiMajorAxis * o.oneMinusECosE;
   const double sinLat = radius > 0 ? std::clamp(r.z / radius, -1.0, 1.0) : 0.0;
+  t.subSinLatitude = sinLat;
   t.subPointCos = std::sqrt(1.00001 - sinLat * sinLat);
   if (sinLat >= 1.0) t.subLatitude = 1.5707963;
   else if (sinLat <= -1.0) t.subLatitude = -1.5707963;

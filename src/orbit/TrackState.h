@@ -22,6 +22,7 @@ struct TrackState {
   double subLongitude = 0;     // radians, east positive, (-pi, pi]
   double horizonCos = 1, horizonSin = 0;  // earth-central half-angle of the satellite's horizon
   double subPointCos = 1;      // sqrt(1.00001 - sin^2 subLatitude)
+  double subSinLatitude = 0;   // the sine subLatitude was derived from
   int phase = 0;
   long orbitNumber = 0;
   double antennaAngle = 0;     // degrees, in attitude mode
