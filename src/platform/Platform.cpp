@@ -88,6 +88,7 @@ void Platform::Wait(int64_t ms) {
       clock_->Advance(left);
     } else {
       TakeKeys(static_cast<int>(left > 200 ? 200 : left));
+      Present();
     }
   }
 }
@@ -110,6 +111,7 @@ uint8_t Platform::ReadKey() {
   Present();
   while (keys_.empty()) {
     TakeKeys(frontEnd_->Virtual() ? 0 : 200);
+    if (!frontEnd_->Virtual()) Present();  // a resized terminal is drawn again while the program waits
     if (!keys_.empty()) break;
     if (frontEnd_->InputEnded())
       throw ProgramExit{1, "input ended while the program waited for a key"};
