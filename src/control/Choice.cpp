@@ -4,7 +4,6 @@
 #include "control/Choice.h"
 
 #include <cmath>
-#include <functional>
 
 #include "control/Loop.h"
 #include "control/Program.h"
@@ -29,38 +28,6 @@ void Say(Program& p, std::string_view utf8) {
   else Write(p, utf8);
 }
 
-void WriteAt(Program& p, int col, int row, const std::string& cp437) {
-  p.platform.Screen().GotoXY(col, row);
-  WriteDosText(p, cp437);
-}
-
-char AskYesNo(Program& p, const std::function<void()>& ask) {
-  for (;;) {
-    ask();
-    uint8_t k = p.platform.ReadKey();
-    if (k == 0) { p.platform.ReadKey(); continue; }
-    if (k == 'k' || k == 'K') return 'K';
-    if (k == 'e' || k == 'E') return 'E';
-  }
-}
-
-std::string TwoDigitsZero(double v) {
-  std::string s = text::RealText(v, 2, 0);
-  if (s.size() == 2 && s[0] == ' ') s[0] = '0';
-  return s;
-}
-
-// Whether the named satellite's element set can describe an orbit (the set
-// in use is left as it is).
-bool ElementSetUsable(Program& p, const std::string& name) {
-  const ElementSet keep = p.elements;
-  const int record = p.catalogue.selectedRecord;
-  const bool ok = LoadElementSet(p, name) == ElementSetLoad::Taken;
-  p.elements = keep;
-  p.catalogue.selectedRecord = record;
-  return ok;
-}
-
 // A refused number: shown on message row 3 for five seconds.
 void RefuseNumber(Program& p, int number, std::string_view what) {
   ClearMessageRow3(p);
@@ -76,35 +43,25 @@ void FrequencySummary(Program& p) {
   const ConsoleState& c = p.console;
   const SatelliteFrequencies& f = p.radio.frequencies;
   if (f.uplinkFreq > 0)
-    WriteAt(p, 3, c.messageRow2, text::Dos("Up-link   " + text::RealText(f.uplinkFreq, 9, 3) + " MHz"));
+    WriteDosTextAt(p, 3, c.messageRow2, text::Dos("Up-link   " + text::RealText(f.uplinkFreq, 9, 3) + " MHz"));
   if (f.downlinkFreq > 0 && !p.tracking.downlinkSummaryOff) {
-    WriteAt(p, 3, c.messageRow3,
+    WriteDosTextAt(p, 3, c.messageRow3,
             text::Dos("Down-link " + text::RealText(f.downlinkFreq, 9, 3) + " MHz   " + (f.fsk ? "FSK   " : "Ei FSK   ")));
     if (f.tuneStartFreq > 0)
-      WriteAt(p, 3, c.messageRow3,
+      WriteDosTextAt(p, 3, c.messageRow3,
               text::Dos("Taajuusohjaus, alkutaajuus " + text::RealText(f.tuneStartFreq, 9, 4) + " MHz"));
     else
       WriteDosTextU(p, "Ei taajuusohjausta");
   }
   EpochDate(p);
-  WriteAt(p, 3, c.messageRow1,
-          p.tracking.currentSatName + text::Dos("  Ratatiedot " + TwoDigitsZero(p.clock.epochDayOfMonth) + "." +
-                                                 TwoDigitsZero(p.clock.epochMonth) + "." +
+  WriteDosTextAt(p, 3, c.messageRow1,
+          p.tracking.currentSatName + text::Dos("  Ratatiedot " + text::TwoDigitsZero(p.clock.epochDayOfMonth) + "." +
+                                                 text::TwoDigitsZero(p.clock.epochMonth) + "." +
                                                  text::RealText(p.elements.epochYear, 2, 0)));
   p.platform.Delay(2000);
   ClearMessageRow2(p);
   ClearMessageRow3(p);
   ClearMessageRow1(p);
-}
-
-double AskAngle(Program& p, int col, int row, std::string_view prompt) {
-  for (;;) {
-    if (col == 0) ClearMessageRow3(p);
-    else p.platform.Screen().GotoXY(col, row);
-    WriteDosTextU(p, prompt);
-    platform::LineInput in = p.platform.ReadLine();
-    if (in.isReal) return in.real;
-  }
 }
 
 void AttitudeQuestion(Program& p) {
@@ -118,7 +75,7 @@ void AttitudeQuestion(Program& p) {
     WriteDosTextU(p, "   Satelliitin asentotiedot (ohjelmaselostus) annetaan k/e ? ");
   });
   if (answer == 'E') {
-    WriteAt(p, 1, c.messageRow2, text::Dos("   Antennit suunnattu apogeessa maapallon keskipisteeseen."));
+    WriteDosTextAt(p, 1, c.messageRow2, text::Dos("   Antennit suunnattu apogeessa maapallon keskipisteeseen."));
     uint8_t k = p.platform.ReadKey();
     if (k == 0) p.platform.ReadKey();
     ClearMessageRow2(p);
@@ -131,8 +88,13 @@ void AttitudeQuestion(Program& p) {
   ClearMessageRow2(p);
   WriteDosTextU(p, "   teeseen, Alon = 180 astetta ja Alat = 0 astetta.");
   // An answer that is not a number asks again.
-  double alon = AskAngle(p, 0, c.messageRow3, "   Alon asteissa ? ");
-  double alat = AskAngle(p, 30, c.messageRow3, "Alat asteissa ? ");
+  double alon = AskReal(p, [&] {
+    ClearMessageRow3(p);
+    WriteDosTextU(p, "   Alon asteissa ? ");
+  });
+  double alat = AskReal(p, [&] {
+    WriteDosTextAt(p, 30, c.messageRow3, text::Dos("Alat asteissa ? "));
+  });
   TakeAttitude(p.attitude, 'K', alon, alat);
   ClearMessageRow2(p);
   ClearMessageRow3(p);
@@ -253,9 +215,9 @@ void ChooseSatellites(Program& p) {
     ShowWorldMap(p);
     if (p.variant.IsOrvela()) {
       DrawMapFrame(p);
-      WriteAt(p, 35, 23, std::string(11, ' '));
-      if (p.clock.timeStep > 0) WriteAt(p, 48, 23, text::Dos(std::string("    TESTI     ") + p.variant.versionText + " "));
-      else WriteAt(p, 52, 23, std::string(p.variant.name) + " " + p.variant.versionText);
+      WriteDosTextAt(p, 35, 23, std::string(11, ' '));
+      if (p.clock.timeStep > 0) WriteDosTextAt(p, 48, 23, text::Dos(std::string("    TESTI     ") + p.variant.versionText + " "));
+      else WriteDosTextAt(p, 52, 23, std::string(p.variant.name) + " " + p.variant.versionText);
     }
     p.console.messageRow1 = 1;
     p.console.messageRow2 = 2;
@@ -298,10 +260,10 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
   // 7: the frequency summary and the element-set date.
   FrequencySummary(p);
   // 8-9: the antenna-angle display and the attitude question.
-  if (p.attitude.attitudeShown) WriteAt(p, 53, 2, std::string(26, ' '));
+  if (p.attitude.attitudeShown) WriteDosTextAt(p, 53, 2, std::string(26, ' '));
   if (orvela) {
-    WriteAt(p, 54, 20, std::string(22, ' '));
-    WriteAt(p, 5, 23, std::string(22, ' '));
+    WriteDosTextAt(p, 54, 20, std::string(22, ' '));
+    WriteDosTextAt(p, 5, 23, std::string(22, ' '));
   }
   p.attitude.attitudeShown = false;
   AttitudeQuestion(p);

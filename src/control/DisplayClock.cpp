@@ -9,16 +9,6 @@
 #include "modes/TimeText.h"
 #include "platform/Text.h"
 
-namespace {
-
-std::string TwoDigits(double v) {
-  std::string s = text::RealText(v, 2, 0);
-  if (s.size() == 2 && s[0] == ' ') s[0] = '0';
-  return s;
-}
-
-}  // namespace
-
 void UpdateDisplayClock(Program& p) {
   TrackingState& t = p.tracking;
   double hours = (p.clock.now - t.dayStart) * 24.0;
@@ -52,8 +42,8 @@ void UpdateDisplayClock(Program& p) {
   }
   t.hhmm = std::trunc(hours) * 100.0 + minutes;
   t.hhmmText = FormatHhmm(t.hhmm);
-  t.dayText = TwoDigits(t.displayDay);
-  t.monthText = TwoDigits(t.displayMonth);
+  t.dayText = text::TwoDigitsZero(t.displayDay);
+  t.monthText = text::TwoDigitsZero(t.displayMonth);
   t.yearText = text::RealText(t.displayYear, 2, 0);
   t.dateText = t.dayText + "." + t.monthText + ".";
 }

@@ -3,7 +3,6 @@
 #include "control/Loop.h"
 
 #include <cmath>
-#include <functional>
 
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
@@ -23,43 +22,27 @@ namespace {
 
 constexpr double kDegrees = 57.295779;
 
-void WriteAt(Program& p, int col, int row, const std::string& cp437) {
-  p.platform.Screen().GotoXY(col, row);
-  WriteDosText(p, cp437);
-}
-
-void WriteAtU(Program& p, int col, int row, std::string_view utf8) { WriteAt(p, col, row, text::Dos(utf8)); }
-
 std::string Blanks(int n) { return std::string(n, ' '); }
-
-// A real typed on the map screen; input that is not a number asks again from `ask`.
-double ReadReal(Program& p, const std::function<void()>& ask) {
-  for (;;) {
-    ask();
-    platform::LineInput in = p.platform.ReadLine();
-    if (in.isReal) return in.real;
-  }
-}
 
 void LivePanel(Program& p) {
   TrackingState& t = p.tracking;
   const TrackState& tr = p.track;
   const bool orvela = p.variant.IsOrvela();
-  WriteAt(p, 8, 1, text::RealText(tr.elevationRounded, 3, 0));
-  WriteAt(p, 17, 1, text::RealText(tr.azimuthRounded, 3, 0));
-  WriteAt(p, 26, 1, t.hhmmText);
-  WriteAt(p, 32, 1, t.dateText + t.yearText);
-  WriteAt(p, 48, 1, text::RealText(p.orbit.phase, 3, 0));
-  WriteAt(p, 59, 1, text::RealText(p.orbit.orbitNumber, 6, 0));
-  WriteAt(p, 74, 1, text::RealText(std::trunc(tr.range + 0.5), 5, 0));
-  if (p.attitude.attitudeShown) WriteAt(p, 66, 2, text::RealText(tr.antennaAngle, 3, 0));
+  WriteDosTextAt(p, 8, 1, text::RealText(tr.elevationRounded, 3, 0));
+  WriteDosTextAt(p, 17, 1, text::RealText(tr.azimuthRounded, 3, 0));
+  WriteDosTextAt(p, 26, 1, t.hhmmText);
+  WriteDosTextAt(p, 32, 1, t.dateText + t.yearText);
+  WriteDosTextAt(p, 48, 1, text::RealText(p.orbit.phase, 3, 0));
+  WriteDosTextAt(p, 59, 1, text::RealText(p.orbit.orbitNumber, 6, 0));
+  WriteDosTextAt(p, 74, 1, text::RealText(std::trunc(tr.range + 0.5), 5, 0));
+  if (p.attitude.attitudeShown) WriteDosTextAt(p, 66, 2, text::RealText(tr.antennaAngle, 3, 0));
   if (tr.elevationRounded >= 0) {
     // The mode in force joins here with the transponder schedule.
-    WriteAt(p, 63, 3, text::RealText(p.display.subPoint.latitude * kDegrees, 3, 0));
-    WriteAt(p, 71, 3, text::RealText(p.display.subPoint.longitude * kDegrees, 4, 0));
+    WriteDosTextAt(p, 63, 3, text::RealText(p.display.subPoint.latitude * kDegrees, 3, 0));
+    WriteDosTextAt(p, 71, 3, text::RealText(p.display.subPoint.longitude * kDegrees, 4, 0));
   } else {
-    WriteAt(p, 4, 3, t.aosLine);
-    WriteAt(p, 27, 3, t.maxLine);
+    WriteDosTextAt(p, 4, 3, t.aosLine);
+    WriteDosTextAt(p, 27, 3, t.maxLine);
   }
   // The next-pass lines.
   const int col = orvela ? 6 : 5, row1 = orvela ? 18 : 9, row2 = orvela ? 19 : 10;
@@ -68,21 +51,21 @@ void LivePanel(Program& p) {
   const bool below = tr.elevationRounded < 0;
   auto countdown = [&](double at) { return t.searchGivenUp ? blank : TimeToEventText(p, at); };
   if (t.currentSatName == t.firstSatName) {
-    WriteAt(p, col, row1, one + (below ? countdown(t.aosFirst) : blank));
-    if (t.alternationWanted) WriteAt(p, col, row2, two + TimeToEventText(p, t.aosSecond));
+    WriteDosTextAt(p, col, row1, one + (below ? countdown(t.aosFirst) : blank));
+    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + TimeToEventText(p, t.aosSecond));
   }
   if (t.alternationWanted && t.currentSatName == t.secondSatName) {
-    WriteAt(p, col, row2, two + (below ? countdown(t.aosSecond) : blank));
-    WriteAt(p, col, row1, one + TimeToEventText(p, t.aosFirst));
+    WriteDosTextAt(p, col, row2, two + (below ? countdown(t.aosSecond) : blank));
+    WriteDosTextAt(p, col, row1, one + TimeToEventText(p, t.aosFirst));
   }
 }
 
 void NewChoiceKey(Program& p) {
   TrackingState& t = p.tracking;
   if (p.variant.IsOrvela() && t.alternationWanted) {
-    WriteAt(p, 6, 19, Blanks(17));
-    WriteAt(p, 6, 21, Blanks(17));
-    WriteAt(p, 6, 22, Blanks(17));
+    WriteDosTextAt(p, 6, 19, Blanks(17));
+    WriteDosTextAt(p, 6, 21, Blanks(17));
+    WriteDosTextAt(p, 6, 22, Blanks(17));
   }
   t.selectionState = SelectionState::Reselecting;
   t.choiceIndex = 1;
@@ -131,21 +114,21 @@ void AskCorrections(Program& p) {
   const bool orvela = p.variant.IsOrvela();
   const int row = orvela ? 24 : 14;
   if (p.rotator.azAutoShown) {
-    s.azCorrection = ReadReal(p, [&] {
-      WriteAt(p, 14, row, Blanks(31));
-      WriteAt(p, 39, row, Blanks(3));
-      WriteAtU(p, 14, row, "Suuntakorjaus (on " + text::RealText(s.azCorrection, 3, 0) + ") ? ");
+    s.azCorrection = AskReal(p, [&] {
+      WriteDosTextAt(p, 14, row, Blanks(31));
+      WriteDosTextAt(p, 39, row, Blanks(3));
+      WriteDosTextAt(p, 14, row, text::Dos("Suuntakorjaus (on " + text::RealText(s.azCorrection, 3, 0) + ") ? "));
     });
     s.azCorrectionText = text::Dos("Suuntakorjaus  " + text::RealText(s.azCorrection, 3, 0) + Blanks(12));
-    WriteAt(p, 14, row, s.azCorrectionText);
+    WriteDosTextAt(p, 14, row, s.azCorrectionText);
   }
   if (p.rotator.elAutoShown) {
-    s.elCorrection = ReadReal(p, [&] {
-      WriteAt(p, 48, row, Blanks(31));
-      WriteAtU(p, 48, row, "Korkeuskorjaus (on " + text::RealText(s.elCorrection, 3, 0) + ") ? ");
+    s.elCorrection = AskReal(p, [&] {
+      WriteDosTextAt(p, 48, row, Blanks(31));
+      WriteDosTextAt(p, 48, row, text::Dos("Korkeuskorjaus (on " + text::RealText(s.elCorrection, 3, 0) + ") ? "));
     });
     s.elCorrectionText = text::Dos("Korkeuskorjaus " + text::RealText(s.elCorrection, 3, 0) + Blanks(15));
-    WriteAt(p, 48, row, s.elCorrectionText);
+    WriteDosTextAt(p, 48, row, s.elCorrectionText);
   }
   p.rotator.azForce = true;
   p.rotator.elForce = true;
@@ -162,18 +145,18 @@ void AlternationLines(Program& p) {
     double maxEl = second ? t.maxElFirst : t.maxElSecond;
     std::string label = second ? "1. " : "2. ";
     std::string padded = name + Blanks(static_cast<int>(name.size() < 14 ? 14 - name.size() : 0));
-    WriteAt(p, orvela ? 6 : 5, orvela ? 21 : 11, (orvela ? "" : " ") + label + padded);
+    WriteDosTextAt(p, orvela ? 6 : 5, orvela ? 21 : 11, (orvela ? "" : " ") + label + padded);
     std::string line;
     if (p.clock.now < aos)
       line = (orvela ? "UTC " : " UTC ") + FormatHhmm(aosHhmm) + " Maks " + text::RealText(maxEl, 2, 0) +
              (orvela ? "" : " ");
     else
       line = Blanks(orvela ? 17 : 18);
-    WriteAt(p, orvela ? 6 : 5, orvela ? 22 : 12, line);
+    WriteDosTextAt(p, orvela ? 6 : 5, orvela ? 22 : 12, line);
   }
-  WriteAt(p, 5, orvela ? 23 : 13, " " + t.currentSatName + " ");
-  WriteAt(p, 1, 1, t.tableHeader);
-  if (p.attitude.attitudeShown) WriteAt(p, 53, 2, t.antennaAngleHeader);
+  WriteDosTextAt(p, 5, orvela ? 23 : 13, " " + t.currentSatName + " ");
+  WriteDosTextAt(p, 1, 1, t.tableHeader);
+  if (p.attitude.attitudeShown) WriteDosTextAt(p, 53, 2, t.antennaAngleHeader);
   t.alternationDisplayPending = false;
 }
 
@@ -211,93 +194,91 @@ LoopExit TrackingLoop(Program& p) {
 PassResult TrackingPass(Program& p) {
   TrackingState& t = p.tracking;
   const bool orvela = p.variant.IsOrvela();
-  {
-    // 1-5: keys, the clamp, position and look angles, the display clock.
-    PollKeys(p);
-    if (p.clock.now < t.dayStart) p.clock.now = t.dayStart;
-    Propagate(p);
-    LookAngles(p);
-    if (orvela) PollKeys(p);
-    UpdateDisplayClock(p);
-    const TrackState& tr = p.track;
+  // 1-5: keys, the clamp, position and look angles, the display clock.
+  PollKeys(p);
+  if (p.clock.now < t.dayStart) p.clock.now = t.dayStart;
+  Propagate(p);
+  LookAngles(p);
+  if (orvela) PollKeys(p);
+  UpdateDisplayClock(p);
+  const TrackState& tr = p.track;
 
-    // 6: below the horizon, the next-pass search borrows the loop.
-    if (tr.elevationRounded < 0 && t.belowTrigger) StartSearch(p);
-    if (!t.passKnown) {
-      const bool endKey = t.lastKey == 0 && (t.lastKeyCode == platform::scan::F5 || t.lastKeyCode == platform::scan::F10);
-      if (!endKey) {
-        SearchStep(p);
-        return PassResult::Continue;
-      }
-      EndSearchEarly(p);  // F5 and F10 are served also while a search runs
+  // 6: below the horizon, the next-pass search borrows the loop.
+  if (tr.elevationRounded < 0 && t.belowTrigger) StartSearch(p);
+  if (!t.passKnown) {
+    const bool endKey = t.lastKey == 0 && (t.lastKeyCode == platform::scan::F5 || t.lastKeyCode == platform::scan::F10);
+    if (!endKey) {
+      SearchStep(p);
+      return PassResult::Continue;
     }
-
-    // 7: the satellite has risen: row 3 switches to the sub-point and mode headers.
-    if (tr.elevationRounded >= 0 && t.passKnown && !t.aboveHeaderShown) {
-      ClearMessageRow3(p);
-      WriteAt(p, 53, 3, t.subPointHeader);
-      t.aboveHeaderShown = true;
-      t.belowTrigger = true;
-      t.searchGivenUp = false;
-    }
-
-    // 8: the rising/falling arrow.
-    if (std::fabs(tr.elevation - t.lastElevationShown) > 0.2) {
-      WriteAt(p, 6, 1, std::string(1, tr.elevation > t.lastElevationShown ? '\x18' : '\x19'));
-      t.lastElevationShown = tr.elevation;
-    }
-
-    // 9: keyboard commands; a function key is acted upon once.
-    if (t.lastKey == 0) {
-      t.lastKey = 1;
-      switch (t.lastKeyCode) {
-        case platform::scan::F5:
-          NewChoiceKey(p);
-          return PassResult::NewChoice;
-        case platform::scan::F1:
-          if (p.start.antennaControlOn) AskCorrections(p);
-          break;
-        case platform::scan::F10:
-          EndScreen(p);
-        default:
-          break;
-      }
-    }
-
-    // 14: the first pass after a new choice redraws the marker.
-    if (t.selectionState == SelectionState::FirstPass) {
-      if (orvela) {
-        EraseMarkerAndFootprint(p);
-      } else {
-        WriteAt(p, 6, 21, Blanks(17));
-        WriteAt(p, 6, 22, Blanks(17));
-      }
-      DrawSatellitePoint(p);
-      t.selectionState = SelectionState::Normal;
-    }
-
-    // 15-16: the alternation lines and the live value panel.
-    if (t.alternationDisplayPending) AlternationLines(p);
-    LivePanel(p);
-
-    // 17: marker and footprint refresh.
-    if (p.clock.timeStep > 0 || p.clock.second == 30 || p.clock.second == 59) {
-      EraseMarkerAndFootprint(p);
-      DrawSatellitePoint(p);
-    }
-    if (!orvela) ShowMirvaloBanner(p);
-
-    // 18: the clock gives the next instant.
-    ReadClock(p);
-    ClockState& c = p.clock;
-    if (c.utcHours < c.previousClockHours) {
-      c.clockDayCount += 1;
-      c.previousClockHours = 0;
-    } else {
-      c.previousClockHours = c.utcHours;
-    }
-    p.clock.now = c.clockDayCount + c.utcHours / 24.0;
-    WriteAt(p, 36, orvela ? 23 : 12, c.clockText);
+    EndSearchEarly(p);  // F5 and F10 are served also while a search runs
   }
+
+  // 7: the satellite has risen: row 3 switches to the sub-point and mode headers.
+  if (tr.elevationRounded >= 0 && t.passKnown && !t.aboveHeaderShown) {
+    ClearMessageRow3(p);
+    WriteDosTextAt(p, 53, 3, t.subPointHeader);
+    t.aboveHeaderShown = true;
+    t.belowTrigger = true;
+    t.searchGivenUp = false;
+  }
+
+  // 8: the rising/falling arrow.
+  if (std::fabs(tr.elevation - t.lastElevationShown) > 0.2) {
+    WriteDosTextAt(p, 6, 1, std::string(1, tr.elevation > t.lastElevationShown ? '\x18' : '\x19'));
+    t.lastElevationShown = tr.elevation;
+  }
+
+  // 9: keyboard commands; a function key is acted upon once.
+  if (t.lastKey == 0) {
+    t.lastKey = 1;
+    switch (t.lastKeyCode) {
+      case platform::scan::F5:
+        NewChoiceKey(p);
+        return PassResult::NewChoice;
+      case platform::scan::F1:
+        if (p.start.antennaControlOn) AskCorrections(p);
+        break;
+      case platform::scan::F10:
+        EndScreen(p);
+      default:
+        break;
+    }
+  }
+
+  // 14: the first pass after a new choice redraws the marker.
+  if (t.selectionState == SelectionState::FirstPass) {
+    if (orvela) {
+      EraseMarkerAndFootprint(p);
+    } else {
+      WriteDosTextAt(p, 6, 21, Blanks(17));
+      WriteDosTextAt(p, 6, 22, Blanks(17));
+    }
+    DrawSatellitePoint(p);
+    t.selectionState = SelectionState::Normal;
+  }
+
+  // 15-16: the alternation lines and the live value panel.
+  if (t.alternationDisplayPending) AlternationLines(p);
+  LivePanel(p);
+
+  // 17: marker and footprint refresh.
+  if (p.clock.timeStep > 0 || p.clock.second == 30 || p.clock.second == 59) {
+    EraseMarkerAndFootprint(p);
+    DrawSatellitePoint(p);
+  }
+  if (!orvela) ShowMirvaloBanner(p);
+
+  // 18: the clock gives the next instant.
+  ReadClock(p);
+  ClockState& c = p.clock;
+  if (c.utcHours < c.previousClockHours) {
+    c.clockDayCount += 1;
+    c.previousClockHours = 0;
+  } else {
+    c.previousClockHours = c.utcHours;
+  }
+  p.clock.now = c.clockDayCount + c.utcHours / 24.0;
+  WriteDosTextAt(p, 36, orvela ? 23 : 12, c.clockText);
   return PassResult::Continue;
 }

@@ -10,14 +10,17 @@
 
 namespace {
 
-// The real-time values of the loop back in place after a search.
-void RestoreRealTime(Program& p) {
+// The search is over: the real-time values of the loop back in place.
+void EndSearch(Program& p) {
   TrackingState& t = p.tracking;
   p.clock.now = t.savedNow;
   t.dayStart = t.savedDayStart;
   t.displayDay = t.savedDisplayDay;
   t.displayMonth = t.savedDisplayMonth;
   t.displayYear = t.savedDisplayYear;
+  ClearMessageRow3(p);
+  t.passKnown = true;
+  t.aboveHeaderShown = false;
 }
 
 }  // namespace
@@ -36,8 +39,7 @@ void StartSearch(Program& p) {
   if (p.display.footprintCount > 0) EraseMarkerAndFootprint(p);
   if (p.display.trailCount > 0) EraseTrail(p);
   if (p.variant.IsOrvela()) {
-    p.platform.Screen().GotoXY(38, 3);
-    WriteDosTextU(p, "QRX !");
+    WriteDosTextAt(p, 38, 3, "QRX !");
   } else {
     p.platform.Screen().OutTextXY(300, 32, "QRX !");
   }
@@ -64,10 +66,7 @@ void SearchStep(Program& p) {
         "El maks=" + text::RealText(t.maxSearchElevation, 3, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
     if (first) t.maxElFirst = t.maxSearchElevation;
     if (t.currentSatName == t.secondSatName) t.maxElSecond = t.maxSearchElevation;
-    RestoreRealTime(p);
-    ClearMessageRow3(p);
-    t.passKnown = true;
-    t.aboveHeaderShown = false;
+    EndSearch(p);
     return;
   }
   t.maxSearchElevation = elevation;
@@ -75,20 +74,12 @@ void SearchStep(Program& p) {
   // A satellite that never comes up for the station (a geostationary one
   // below the horizon) must not hold the program: the search is bounded.
   if (p.clock.now - t.savedNow > kSearchLimitDays) {
-    RestoreRealTime(p);
-    t.passKnown = true;
-    t.aboveHeaderShown = false;
+    EndSearch(p);
     t.aosLine.clear();
     t.maxLine.clear();
     t.searchGivenUp = true;
-    ClearMessageRow3(p);
     WriteDosTextU(p, "Seuraavaa ylitystä ei löytynyt 14 vuorokauden ajalta");
   }
 }
 
-void EndSearchEarly(Program& p) {
-  RestoreRealTime(p);
-  ClearMessageRow3(p);
-  p.tracking.passKnown = true;
-  p.tracking.aboveHeaderShown = false;
-}
+void EndSearchEarly(Program& p) { EndSearch(p); }

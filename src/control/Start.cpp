@@ -118,15 +118,11 @@ void AskTestMode(Program& p) {
   const bool orvela = p.variant.IsOrvela();
   const int row = p.variant.dialogueRow;  // 18, MIRVALO 21
   p.clock.timeStep = 0;
-  char answer;
-  do {
+  const char answer = AskYesNo(p, [&] {
     At(p, 29, row);
     ClearEol(p);
     Write(p, "Ohjelman testaus k/e ? ");
-    uint8_t k = p.platform.ReadKey();
-    if (k == 0) { p.platform.ReadKey(); answer = 0; }
-    else answer = static_cast<char>(k >= 'a' && k <= 'z' ? k - 32 : k);
-  } while (answer != 'K' && answer != 'E');
+  });
   p.start.answerKey = answer;
   if (answer == 'E') return;
 
@@ -136,15 +132,13 @@ void AskTestMode(Program& p) {
   WriteLn(p, std::string(25, ' ') + "Laskenta-ajan muutos nopeutuu");
   const int promptCol = orvela ? 25 : 29, promptRow = row + 2;
   const char* prompt = orvela ? "Aika-askeleen lisäys sekuntia ? " : "Lisäys sekuntia ? ";
-  platform::LineInput in;
   // An answer that is not a number asks again.
-  do {
+  const double typed = AskReal(p, [&] {
     At(p, promptCol, promptRow);
     ClearEol(p);
     Write(p, prompt);
-    in = p.platform.ReadLine();
-  } while (!in.isReal);
-  double step = in.real < 0 ? -in.real : in.real;
+  });
+  const double step = typed < 0 ? -typed : typed;
   if (step >= 59.5) {
     p.clock.timeStep = 59;
     At(p, 23, promptRow);

@@ -4,35 +4,17 @@
 
 #include "control/Program.h"
 #include "datafiles/RecordFile.h"
-#include "platform/ProgramExit.h"
 #include "platform/Text.h"
-
-namespace {
-
-[[noreturn]] void FrequencyTableMissing(Program& p) {
-  platform::Display& d = p.platform.Screen();
-  d.ClearScreen();
-  d.GotoXY(1, 8);
-  d.SetTextColour(12);
-  d.ConsoleWrite("\a");
-  WriteLn(p, "Tiedosto RIGTUNE.DTA puuttuu.");
-  WriteLn(p);
-  d.SetTextColour(14);
-  WriteLn(p, "Käytä ohjelmaa  RIGTUNE.COM, jolla voi tallentaa kymmenen satelliitin");
-  WriteLn(p, "taajuuden (yksi taajuus/satelliitti).  Sillä tallennetaan myös tiedot");
-  WriteLn(p, "vastaanottimen  automaattista viritystä varten,  jos satelliitti käyt-");
-  WriteLn(p, "tää FSK-lähetettä.");
-  d.SetTextColour(14);
-  d.GotoXY(79, 24);
-  throw ProgramExit{1, ""};
-}
-
-}  // namespace
 
 void LoadFrequencyTable(Program& p) {
   RecordFile file;
   RecordBuffer record;
-  if (!file.Open(p.platform.FileSystem(), "RIGTUNE.DTA", kFrequencyRecordSize)) FrequencyTableMissing(p);
+  if (!file.Open(p.platform.FileSystem(), "RIGTUNE.DTA", kFrequencyRecordSize))
+    MissingFileBlock(p, "RIGTUNE.DTA",
+                     {"Käytä ohjelmaa  RIGTUNE.COM, jolla voi tallentaa kymmenen satelliitin",
+                      "taajuuden (yksi taajuus/satelliitti).  Sillä tallennetaan myös tiedot",
+                      "vastaanottimen  automaattista viritystä varten,  jos satelliitti käyt-",
+                      "tää FSK-lähetettä."});
   for (int i = 0; i < kFrequencyEntries; ++i) {
     // A table shorter than its 21 records is damaged: reported like a bad data file.
     if (!file.Read(i, record)) FatalFileError(p, "RIGTUNE.DTA", "RIGTUNE.COM");

@@ -89,16 +89,13 @@ int AskSiteNumber(Program& p, const std::vector<Site>& sites) {
 }
 
 // A real typed after a prompt; a line that is not a number asks again on the same row.
-double AskReal(Program& p, std::string_view prompt) {
-  platform::Display& d = p.platform.Screen();
-  const int row = d.WhereY();
-  for (;;) {
+double AskRealOnRow(Program& p, std::string_view prompt) {
+  const int row = p.platform.Screen().WhereY();
+  return AskReal(p, [&] {
     At(p, 1, row);
     ClearEol(p);
     Write(p, prompt);
-    platform::LineInput in = p.platform.ReadLine();
-    if (in.isReal) return in.real;
-  }
+  });
 }
 
 void ConfirmSite(Program& p, const Site& site) {
@@ -150,9 +147,9 @@ void ChooseStation(Program& p) {
     At(p, 1, 8);
     WriteLn(p, "Anna sijainti desimaaliluvuin.");
     WriteLn(p);
-    chosen.latitudeDeg = AskReal(p, "Leveys (pohj + etelä -) ? ");
-    chosen.longitudeDeg = AskReal(p, "Pituus (itä  + länsi -) ? ");
-    chosen.heightM = AskReal(p, "Korkeus merestä m       ? ");
+    chosen.latitudeDeg = AskRealOnRow(p, "Leveys (pohj + etelä -) ? ");
+    chosen.longitudeDeg = AskRealOnRow(p, "Pituus (itä  + länsi -) ? ");
+    chosen.heightM = AskRealOnRow(p, "Korkeus merestä m       ? ");
   } else {
     chosen = sites[choice - 1];
     ConfirmSite(p, chosen);

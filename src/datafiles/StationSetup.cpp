@@ -3,35 +3,16 @@
 
 #include "control/Program.h"
 #include "datafiles/RecordFile.h"
-#include "platform/ProgramExit.h"
-
-namespace {
-
-[[noreturn]] void StationSetupMissing(Program& p) {
-  platform::Display& d = p.platform.Screen();
-  d.ClearScreen();
-  d.GotoXY(1, 8);
-  d.SetTextColour(12);
-  d.ConsoleWrite("\a");
-  WriteLn(p, "Tiedosto STNSETUP.DTA puuttuu.");
-  WriteLn(p);
-  d.SetTextColour(14);
-  WriteLn(p, "Käytä ohjelmaa  STNSETUP.COM, jolla tallennataan joukko ohjelman tarvit-");
-  WriteLn(p, "semia perustietoja kuten  käytetyn rinnakkaisportin numero, kartan väri-");
-  WriteLn(p, "koodi, vastaanottimen taajuusohjauksen muuttujia, antennin ohjauskynnys");
-  WriteLn(p, "(kulmapoikkeama, joka aiheuttaa antennien ohjauksen) jne.");
-  d.SetTextColour(14);
-  d.GotoXY(79, 24);
-  throw ProgramExit{1, ""};
-}
-
-}  // namespace
 
 void LoadStationSetup(Program& p) {
   RecordFile file;
   RecordBuffer record;
   if (!file.Open(p.platform.FileSystem(), "STNSETUP.DTA", kStationSetupRecordSize))
-    StationSetupMissing(p);
+    MissingFileBlock(p, "STNSETUP.DTA",
+                     {"Käytä ohjelmaa  STNSETUP.COM, jolla tallennataan joukko ohjelman tarvit-",
+                      "semia perustietoja kuten  käytetyn rinnakkaisportin numero, kartan väri-",
+                      "koodi, vastaanottimen taajuusohjauksen muuttujia, antennin ohjauskynnys",
+                      "(kulmapoikkeama, joka aiheuttaa antennien ohjauksen) jne."});
   // A file shorter than its one record is damaged: reported like a bad data file.
   if (!file.Read(0, record)) FatalFileError(p, "STNSETUP.DTA", "STNSETUP.COM");
   StationSetup& s = p.setup;

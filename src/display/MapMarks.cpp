@@ -17,11 +17,6 @@ void InvertPoint(Program& p, MapPoint pt) {
   if (p.variant.IsMirvalo() || p.display.graphicsKind != 2) InvertPixel(p, pt.x + 1, pt.y);
 }
 
-void WriteAt(Program& p, int col, int row, const std::string& cp437) {
-  p.platform.Screen().GotoXY(col, row);
-  WriteDosText(p, cp437);
-}
-
 void InvertMarker(Program& p) {
   for (int i = 1; i <= kMarkerPointCount; ++i)
     if (i != 6 && i != 17) InvertPixel(p, p.display.markerPoints[i].x, p.display.markerPoints[i].y);
@@ -70,7 +65,7 @@ void InvertPixel(Program& p, int x, int y) {
 void DrawStationCross(Program& p, double latitude, double longitude) {
   DisplayState& d = p.display;
   if (std::fabs(std::sin(latitude)) > d.sin75) {
-    WriteAt(p, 6, 18, "Ulkona kartalta");
+    WriteDosTextAt(p, 6, 18, "Ulkona kartalta");
     return;
   }
   d.stationMarkerDrawn = 1;
@@ -107,7 +102,7 @@ void DrawSubPoint(Program& p, const SubSatelliteFix& fix, bool passKnown) {
   d.subPoint = fix;
   const int noteRow = p.variant.IsMirvalo() ? 14 : 24;
   d.subPointOnMap = std::fabs(fix.sinLatitude) <= d.sin75;
-  WriteAt(p, 6, noteRow, d.subPointOnMap ? "      " : "ULKONA");
+  WriteDosTextAt(p, 6, noteRow, d.subPointOnMap ? "      " : "ULKONA");
   const MapPoint c = ProjectToScreen(p, fix.latitude, fix.longitude);
   if (d.subPointOnMap && passKnown) {
     const int t = p.variant.IsMirvalo() ? 2 : d.pixelScale;
@@ -152,10 +147,10 @@ void ResetSatelliteDisplay(Program& p, double stationLatitude, double stationLon
   DisplayState& d = p.display;
   if (d.trailCount > 0) EraseTrail(p);
   else d.trailCount = 0;
-  WriteAt(p, 45, 3, std::string(34, ' '));
+  WriteDosTextAt(p, 45, 3, std::string(34, ' '));
   if (p.variant.IsOrvela()) {
-    WriteAt(p, 54, 20, std::string(22, ' '));
-    WriteAt(p, 54, 21, std::string(22, ' '));
+    WriteDosTextAt(p, 54, 20, std::string(22, ' '));
+    WriteDosTextAt(p, 54, 21, std::string(22, ' '));
     ClearMessageRow3(p);
   } else {
     d.footprintCount = 0;

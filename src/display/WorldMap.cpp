@@ -107,11 +107,6 @@ void RestoreMapImage(Program& p) {
 }
 
 void ShowMirvaloBanner(Program& p) {
-  platform::Display& s = p.platform.Screen();
-  if (p.clock.timeStep > 0) {
-    s.GotoXY(48, 13);
-    WriteDosText(p, "TEST");
-  }
-  s.GotoXY(54, 13);
-  WriteDosText(p, std::string(p.variant.name) + " " + p.variant.versionText);
+  if (p.clock.timeStep > 0) WriteDosTextAt(p, 48, 13, "TEST");
+  WriteDosTextAt(p, 54, 13, std::string(p.variant.name) + " " + p.variant.versionText);
 }

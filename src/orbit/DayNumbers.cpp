@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "control/Program.h"
+#include "platform/Text.h"
 #include "orbit/ClockState.h"
 #include "orbit/ElementSet.h"
 
@@ -53,11 +54,6 @@ void DayForward(ClockState& c) {
       c.utcYear2 = c.utcYear2 < 99 ? c.utcYear2 + 1 : 0;
     }
   }
-}
-
-std::string TwoDigits(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
 }
 
 }  // namespace
@@ -116,8 +112,8 @@ void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours,
     c.now = c.clockDayCount + c.utcHours / 24.0;
     c.previousClockHours = c.utcHours;
   }
-  c.clockText = " " + TwoDigits(c.utcHour) + "." + TwoDigits(static_cast<int>(c.minute)) + "." +
-                TwoDigits(static_cast<int>(c.second)) + " ";
+  c.clockText = " " + text::TwoDigitsZero(c.utcHour) + "." + text::TwoDigitsZero(c.minute) + "." +
+                text::TwoDigitsZero(c.second) + " ";
 }
 
 void ReadClock(Program& p) {

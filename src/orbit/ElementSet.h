@@ -52,6 +52,9 @@ void ShowCatalogue(Program& p);
 // Looks up the record named satName (the first 13 characters of a longer name
 // count, as the catalogue shows them) and takes its element set.
 ElementSetLoad LoadElementSet(Program& p, std::string_view satName);
+// Whether the set LoadElementSet would take for the name can describe an
+// orbit; the set in use and the selection are left as they are.
+bool ElementSetUsable(Program& p, std::string_view satName);
 
 // The element set of one RADAT.SAT record, converted and derived. Returns
 // Damaged, leaving `e` unchanged, for an eccentricity outside [0, 1), a

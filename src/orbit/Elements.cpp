@@ -133,18 +133,34 @@ void ShowCatalogue(Program& p) {
   Colour(p, 14);
 }
 
-ElementSetLoad LoadElementSet(Program& p, std::string_view satName) {
-  SatelliteCatalogue& c = p.catalogue;
+namespace {
+
+// The record RADAT.SAT holds for the name, read into `record`: the whole file
+// is scanned and with equal names the last record wins; with none, `current`.
+int SelectElementRecord(Program& p, std::string_view satName, int current, RecordBuffer& record) {
   RecordFile file;
-  RecordBuffer record;
   OpenElementFile(p, file);
-  // The whole file is scanned: with equal names the last record wins.
+  int selected = current;
   for (int i = 0; i < kElementRecords; ++i) {
     ReadElementRecord(p, file, i, record);
     std::string name = ReadShortString(record, 0, 15);
-    if (name.size() >= 2 && SameSatellite(name, satName)) c.selectedRecord = i;
+    if (name.size() >= 2 && SameSatellite(name, satName)) selected = i;
   }
-  ReadElementRecord(p, file, c.selectedRecord, record);
-  file.Close();
+  ReadElementRecord(p, file, selected, record);
+  return selected;
+}
+
+}  // namespace
+
+ElementSetLoad LoadElementSet(Program& p, std::string_view satName) {
+  RecordBuffer record;
+  p.catalogue.selectedRecord = SelectElementRecord(p, satName, p.catalogue.selectedRecord, record);
   return TakeElementRecord(record, p.elements);
+}
+
+bool ElementSetUsable(Program& p, std::string_view satName) {
+  RecordBuffer record;
+  SelectElementRecord(p, satName, p.catalogue.selectedRecord, record);
+  ElementSet probe;
+  return TakeElementRecord(record, probe) == ElementSetLoad::Taken;
 }

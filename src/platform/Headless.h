@@ -25,7 +25,6 @@ class HeadlessFrontEnd : public FrontEnd {
   void PressAt(int64_t atMs, uint8_t scanCode);
 
   void Present(const Display& d) override {
-    ++presents_;
     if (observer) observer(d, clock_.MonotonicMs());
   }
   // Sees every screen the run presents (tests take snapshots with it).
@@ -46,7 +45,6 @@ class HeadlessFrontEnd : public FrontEnd {
   Clock& clock_;
   std::deque<Key> script_;
   int bells_ = 0;
-  long presents_ = 0;
   bool closed_ = false;
   std::string finalScreen_;
 };

@@ -104,6 +104,12 @@ std::string IntText(long value, int width) {
   return buf;
 }
 
+std::string TwoDigitsZero(double value) {
+  std::string s = RealText(value, 2, 0);
+  if (s.size() == 2 && s[0] == ' ') s[0] = '0';
+  return s;
+}
+
 std::string RealText(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) value = 0.0;  // never show a NaN or infinity

@@ -23,6 +23,8 @@ std::string KeepFirst(std::string_view s, size_t capacity);
 
 // Write(n:width): right-aligned, widened when needed.
 std::string IntText(long value, int width);
+// Two characters, "0" in place of the leading blank below 10 (day, month, hour...).
+std::string TwoDigitsZero(double value);
 // Write(x:width:decimals): fixed point, right-aligned, widened when needed;
 // an exact half in the last place goes away from zero.
 std::string RealText(double value, int width, int decimals);

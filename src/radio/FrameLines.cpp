@@ -7,10 +7,8 @@
 
 void FrameLines(Program& p) {
   platform::Display& d = p.platform.Screen();
-  d.GotoXY(4, 23);
-  WriteDosText(p, std::string(31, ' '));
-  d.GotoXY(18, 24);
-  WriteDosText(p, std::string(31, ' '));
+  WriteDosTextAt(p, 4, 23, std::string(31, ' '));
+  WriteDosTextAt(p, 18, 24, std::string(31, ' '));
   if (d.Mode() == platform::ScreenMode::Cga) {
     d.Line(30, 176, 276, 176);
     d.Line(20, 180, 276, 180);

@@ -76,16 +76,6 @@ struct DirRun {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
-  // The exit code the procedure ended the run with, or -1 when it returned.
-  template <typename F>
-  int ExitOf(F f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
-    return -1;
-  }
 };
 
 }  // namespace datafile_test

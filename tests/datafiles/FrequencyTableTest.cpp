@@ -8,6 +8,7 @@
 namespace {
 
 using datafile_test::DirRun;
+using testing_support::ExitOf;
 using datafile_test::FrequencyValues;
 
 TEST(FrequencyTable, LoadsAllEntriesInMHz) {
@@ -16,7 +17,7 @@ TEST(FrequencyTable, LoadsAllEntriesInMHz) {
   entries[0] = {"AO-10", 0, 435.1, 145.9, 145.95, 1.5};
   entries[20] = {"UO-14 LONGNAM", 1, 145.975, 435.07, 435.07, -2};
   r.Write("RIGTUNE.DTA", datafile_test::FrequencyTableBytes(entries));
-  ASSERT_EQ(r.ExitOf([&] { LoadFrequencyTable(r.P()); }), -1);
+  ASSERT_EQ(ExitOf([&] { LoadFrequencyTable(r.P()); }), -1);
   const FrequencyTable& t = r.P().frequencies;
   EXPECT_EQ(t.entries[0].rigSatName, "AO-10");
   EXPECT_FALSE(t.entries[0].fsk);
@@ -31,7 +32,7 @@ TEST(FrequencyTable, LoadsAllEntriesInMHz) {
 
 TEST(FrequencyTable, MissingFileShowsItsOwnMessageBlock) {
   DirRun r(kMirvalo);
-  EXPECT_EQ(r.ExitOf([&] { LoadFrequencyTable(r.P()); }), 1);
+  EXPECT_EQ(ExitOf([&] { LoadFrequencyTable(r.P()); }), 1);
   EXPECT_EQ(r.Row(8), "Tiedosto RIGTUNE.DTA puuttuu.");
   EXPECT_EQ(r.Row(10), "Käytä ohjelmaa  RIGTUNE.COM, jolla voi tallentaa kymmenen satelliitin");
   EXPECT_EQ(r.Row(11), "taajuuden (yksi taajuus/satelliitti).  Sillä tallennetaan myös tiedot");
@@ -43,7 +44,7 @@ TEST(FrequencyTable, MissingFileShowsItsOwnMessageBlock) {
 
   DirRun shortTable(kOrvela);
   shortTable.Write("RIGTUNE.DTA", datafile_test::FrequencyTableBytes({}, 20));
-  EXPECT_EQ(shortTable.ExitOf([&] { LoadFrequencyTable(shortTable.P()); }), 1);
+  EXPECT_EQ(ExitOf([&] { LoadFrequencyTable(shortTable.P()); }), 1);
   EXPECT_EQ(shortTable.Row(12), "         Tiedosto RIGTUNE.DTA puuttuu tai on virheellinen");
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 using datafile_test::DirRun;
+using testing_support::ExitOf;
 using datafile_test::RealsRecord;
 
 struct CalibrationRun : DirRun {

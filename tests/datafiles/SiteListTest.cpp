@@ -11,6 +11,7 @@
 namespace {
 
 using datafile_test::DirRun;
+using testing_support::ExitOf;
 using datafile_test::SiteValues;
 
 const SiteValues kEspoo{"Espoo", 60.2055, 24.6559, 99.6};
@@ -58,7 +59,7 @@ TEST(ChooseStation, ListAndPromptBeforeTheAnswer) {
     SCOPED_TRACE(v->name);
     StationRun r(*v, {kEspoo, {"", 0, 0, 0}, kLong});
     r.run->rig.keys->Type("9\r");  // refused; then the keys run out and the run ends
-    EXPECT_NE(r.ExitOf([&] { ChooseStation(r.P()); }), -1);
+    EXPECT_NE(ExitOf([&] { ChooseStation(r.P()); }), -1);
     EXPECT_EQ(r.Row(7), "Asemapaikkatiedosto  \"SITELIST.DTA\"  sisältää seuraavien vaihtoehtoisten");
     EXPECT_EQ(r.Row(8), "asemapaikkojen tiedot:");
     EXPECT_EQ(r.Row(10), "1 Espoo   3 Kilpisjärvi-tun");

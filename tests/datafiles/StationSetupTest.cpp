@@ -9,14 +9,7 @@ using namespace testing_support;
 
 namespace {
 
-int Load(Run& run) {
-  try {
-    LoadStationSetup(*run.program);
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
-}
+int Load(Run& run) { return ExitOf([&] { LoadStationSetup(*run.program); }); }
 
 TEST(StationSetup, LoadsEveryField) {
   std::string dir = MakeTempDir("setup");

@@ -23,10 +23,7 @@ const std::string kMolniya =
 // Every screen the run presented, in order.
 void RecordAll(Run& run, std::vector<Snapshot>& shots) {
   run.rig.keys->observer = [&shots](const platform::Display& d, int64_t atMs) {
-    Snapshot s;
-    s.atMs = atMs;
-    for (int r = 1; r <= 25; ++r) s.rows[r] = d.RowText(r);
-    shots.push_back(std::move(s));
+    shots.push_back(e2e::Capture(d, atMs));
   };
 }
 
@@ -43,12 +40,8 @@ std::unique_ptr<Run> StartWith(const Variant& v, const std::string& dir, const s
   auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 0, 0, 500);
   run->rig.keys->Type(keys);
   RecordAll(*run, shots);
-  try {
-    StartUpToTracking(*run->program);
-  } catch (const ProgramExit& e) {
-    run->exitCode = e.code;
-    run->exited = true;
-  }
+  run->exitCode = ExitOf([&] { StartUpToTracking(*run->program); });
+  run->exited = run->exitCode != -1;
   return run;
 }
 

@@ -65,22 +65,19 @@ inline std::string ReadText(const std::string& path) {
 inline std::string BuildStation(const Variant& v, const std::string& extraTle = "") {
   std::string dir = testing_support::MakeTempDir("e2e");
   const bool mirvalo = v.IsMirvalo();
-  std::string ini = dir + "/station.ini", tle = dir + "/sets.tle";
-  testing_support::WriteFile(dir, "station.ini", {});
-  std::FILE* f = std::fopen(ini.c_str(), "w");
-  std::fputs(StationIni(mirvalo).c_str(), f);
-  std::fclose(f);
-  std::string sets = ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/amateur.tle") + extraTle;
-  f = std::fopen(tle.c_str(), "w");
-  std::fputs(sets.c_str(), f);
-  std::fclose(f);
+  auto writeText = [&dir](const std::string& name, const std::string& text) {
+    testing_support::WriteFile(dir, name, std::vector<uint8_t>(text.begin(), text.end()));
+    return dir + "/" + name;
+  };
+  std::string ini = writeText("station.ini", StationIni(mirvalo));
+  std::string tle = writeText(
+      "sets.tle", ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/amateur.tle") + extraTle);
   std::ostringstream out, err;
   if (stationdata::RunTool({"build", ini, "--out", dir, "--program", mirvalo ? "mirvalo" : "orvela"}, out, err) != 0 ||
       stationdata::RunTool({"tle", tle, "--out", dir}, out, err) != 0) {
     ADD_FAILURE() << err.str();
   }
-  std::string map = ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/KARPISTE.DTA");
-  testing_support::WriteFile(dir, "KARPISTE.DTA", std::vector<uint8_t>(map.begin(), map.end()));
+  writeText("KARPISTE.DTA", ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/KARPISTE.DTA"));
   return dir;
 }
 
@@ -97,16 +94,20 @@ inline std::string Snapshot::At(int col, int row, int length) const {
   return text::ToUtf8(rows.at(row).substr(col - 1, length));
 }
 
+inline Snapshot Capture(const platform::Display& d, int64_t atMs) {
+  Snapshot s;
+  s.atMs = atMs;
+  for (int r = 1; r <= 25; ++r) s.rows[r] = d.RowText(r);
+  return s;
+}
+
 // Records the screen once a virtual second (the first present after each second).
 inline void RecordEverySecond(testing_support::Run& run, std::vector<Snapshot>& snapshots) {
   auto next = std::make_shared<int64_t>(0);
   run.rig.keys->observer = [&snapshots, next](const platform::Display& d, int64_t atMs) {
     if (atMs < *next) return;
     *next = atMs - atMs % 1000 + 1000;
-    Snapshot s;
-    s.atMs = atMs;
-    for (int r = 1; r <= 25; ++r) s.rows[r] = d.RowText(r);
-    snapshots.push_back(std::move(s));
+    snapshots.push_back(Capture(d, atMs));
   };
 }
 

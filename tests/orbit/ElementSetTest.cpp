@@ -12,6 +12,7 @@
 namespace {
 
 using orbit_test::ElementFileBytes;
+using testing_support::ExitOf;
 using orbit_test::ElementRecordBytes;
 using orbit_test::ElementValues;
 
@@ -110,16 +111,6 @@ struct CatalogueRun {
     run = testing_support::MakeRun(v, dir);
   }
   Program& P() { return *run->program; }
-  // The run's end, or -1 when it went on.
-  template <typename F>
-  int ExitOf(F f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
-    return -1;
-  }
 };
 
 std::vector<ElementValues> NumberedSets(int count) {
@@ -213,7 +204,7 @@ TEST(LoadElementSet, FindsTheChosenNameAndRefusesDamagedSets) {
 TEST(ElementFile, MissingOrShortFileEndsTheRun) {
   CatalogueRun missing({});
   std::remove((missing.dir + "/RADAT.SAT").c_str());
-  EXPECT_EQ(missing.ExitOf([&] { LoadCatalogue(missing.P()); }), 1);
+  EXPECT_EQ(ExitOf([&] { LoadCatalogue(missing.P()); }), 1);
   EXPECT_EQ(missing.run->TextAt(10, 12, 46), "Tiedosto RADAT.SAT puuttuu tai on virheellinen");
   EXPECT_EQ(missing.run->TextAt(1, 14, 36), "         Käytä ohjelmaa KEPLEDIT.COM");
 
@@ -221,8 +212,8 @@ TEST(ElementFile, MissingOrShortFileEndsTheRun) {
   std::vector<uint8_t> bytes = ElementFileBytes(NumberedSets(3));
   bytes.resize(48 * kElementRecordSize + 77);
   testing_support::WriteFile(shortFile.dir, "RADAT.SAT", bytes);
-  EXPECT_EQ(shortFile.ExitOf([&] { LoadCatalogue(shortFile.P()); }), 1);
-  EXPECT_EQ(shortFile.ExitOf([&] { LoadElementSet(shortFile.P(), "SAT-1"); }), 1);
+  EXPECT_EQ(ExitOf([&] { LoadCatalogue(shortFile.P()); }), 1);
+  EXPECT_EQ(ExitOf([&] { LoadElementSet(shortFile.P(), "SAT-1"); }), 1);
   EXPECT_EQ(shortFile.run->TextAt(10, 12, 18), "Tiedosto RADAT.SAT");
 }
 

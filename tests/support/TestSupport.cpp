@@ -88,12 +88,8 @@ std::unique_ptr<Run> MakeRunAt(const Variant& v, const std::string& dir, int yea
 }
 
 void RunStart(Run& run) {
-  try {
-    ProgramStart(*run.program);
-  } catch (const ProgramExit& e) {
-    run.exitCode = e.code;
-    run.exited = true;
-  }
+  run.exitCode = ExitOf([&] { ProgramStart(*run.program); });
+  run.exited = run.exitCode != -1;
 }
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 
 #include "control/Program.h"
 #include "platform/Headless.h"
+#include "platform/ProgramExit.h"
 
 namespace testing_support {
 
@@ -46,6 +47,17 @@ std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir);
 // The same with the virtual clock started at a chosen local wall-clock instant.
 std::unique_ptr<Run> MakeRunAt(const Variant& v, const std::string& dir, int year, int month, int day, int hour,
                                int minute, int second, int paceMs = 100);
+// The exit code a procedure ended the run with, or -1 when it returned.
+template <typename F>
+int ExitOf(F f) {
+  try {
+    f();
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
 // Runs ProgramStart until it ends; records the exit code.
 void RunStart(Run& run);
 

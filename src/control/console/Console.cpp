@@ -9,6 +9,11 @@ void WriteDosText(Program& p, std::string_view s) { p.platform.Screen().DosWrite
 
 void WriteDosTextU(Program& p, std::string_view utf8) { WriteDosText(p, text::Dos(utf8)); }
 
+void WriteDosTextAt(Program& p, int col, int row, std::string_view cp437) {
+  p.platform.Screen().GotoXY(col, row);
+  WriteDosText(p, cp437);
+}
+
 namespace {
 void ClearMessageRow(Program& p, int row) {
   p.platform.Screen().GotoXY(1, row);
@@ -42,6 +47,21 @@ void FatalFileError(Program& p) {
   throw ProgramExit{1, ""};
 }
 
+void MissingFileBlock(Program& p, std::string_view fileName, std::initializer_list<std::string_view> lines) {
+  platform::Display& d = p.platform.Screen();
+  d.ClearScreen();
+  d.GotoXY(1, 8);
+  d.SetTextColour(12);
+  d.ConsoleWrite("\a");
+  WriteLn(p, "Tiedosto " + std::string(fileName) + " puuttuu.");
+  WriteLn(p);
+  d.SetTextColour(14);
+  for (std::string_view line : lines) WriteLn(p, line);
+  d.SetTextColour(14);
+  d.GotoXY(79, 24);
+  throw ProgramExit{1, ""};
+}
+
 void FatalFileError(Program& p, std::string_view fileName, std::string_view toolName) {
   p.console.fatalFileName = text::KeepFirst(text::Dos(fileName), 14);
   p.console.fatalToolName = text::KeepFirst(text::Dos(toolName), 60);
@@ -58,12 +78,20 @@ void WriteLn(Program& p, std::string_view utf8) {
 }
 void ClearEol(Program& p) { p.platform.Screen().ClearToEndOfLine(); }
 
-char ReadYesNo(Program& p) {
+char AskYesNo(Program& p, const std::function<void()>& ask) {
   for (;;) {
+    ask();
     uint8_t k = p.platform.ReadKey();
-    if (k == 0) { p.platform.ReadKey(); continue; }
-    char c = static_cast<char>(k);
-    if (c == 'k' || c == 'K') return 'K';
-    if (c == 'e' || c == 'E') return 'E';
+    if (k == 0) { p.platform.ReadKey(); continue; }  // a function key is no answer
+    if (k == 'k' || k == 'K') return 'K';
+    if (k == 'e' || k == 'E') return 'E';
+  }
+}
+
+double AskReal(Program& p, const std::function<void()>& ask) {
+  for (;;) {
+    ask();
+    platform::LineInput in = p.platform.ReadLine();
+    if (in.isReal) return in.real;
   }
 }

@@ -2,6 +2,8 @@
 // notices, the shared message buffer, and the fatal exit taken when a data
 // file is missing or unreadable.
 #pragma once
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,8 @@ struct ConsoleState {
 void WriteDosText(Program& p, std::string_view cp437);
 // The same for a UTF-8 text of the system's own (converted to CP437).
 void WriteDosTextU(Program& p, std::string_view utf8);
+// The same from (col, row) onwards.
+void WriteDosTextAt(Program& p, int col, int row, std::string_view cp437);
 void ClearMessageRow1(Program& p);
 void ClearMessageRow2(Program& p);
 void ClearMessageRow3(Program& p);
@@ -26,6 +30,9 @@ void ClearMessageRow3(Program& p);
 [[noreturn]] void FatalFileError(Program& p);
 // Sets both texts, then FatalFileError.
 [[noreturn]] void FatalFileError(Program& p, std::string_view fileName, std::string_view toolName);
+// The longer missing-file block of the files that explain their support tool
+// themselves: "Tiedosto NAME puuttuu." at row 8 and the explanation lines; exit code 1.
+[[noreturn]] void MissingFileBlock(Program& p, std::string_view fileName, std::initializer_list<std::string_view> lines);
 
 // Console-library helpers of the text-mode dialogue (UTF-8 texts of the system).
 void At(Program& p, int col, int row);
@@ -34,5 +41,9 @@ void Background(Program& p, int colour);
 void Write(Program& p, std::string_view utf8);    // console library output
 void WriteLn(Program& p, std::string_view utf8 = "");  // followed by a line break
 void ClearEol(Program& p);
-// A k/e question's answer: keys read one at a time, upper-cased, until K or E.
-char ReadYesNo(Program& p);
+// A k/e question: `ask` shows the question, then one key is read and
+// upper-cased; asked again until K or E arrives.
+char AskYesNo(Program& p, const std::function<void()>& ask);
+// A real number typed after `ask` has shown its prompt; a line that is not a
+// number asks again.
+double AskReal(Program& p, const std::function<void()>& ask);
