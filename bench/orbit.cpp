@@ -2,7 +2,7 @@
 // angles), and of a next-pass search's stepping over twelve hours.
 #include <benchmark/benchmark.h>
 
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "datafiles/SiteList.h"
 #include "orbit/Attitude.h"
 #include "orbit/ElementSet.h"

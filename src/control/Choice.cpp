@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "control/Loop.h"
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/WorldMap.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"

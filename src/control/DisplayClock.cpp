@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "modes/TimeText.h"
 #include "platform/Text.h"
 

@@ -7,7 +7,7 @@
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
 #include "modes/TimeText.h"
-#include "control/Program.h"
+#include "program/Program.h"
 #include "control/Search.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "control/Start.h"
 #include "platform/Options.h"
 #include "platform/ProgramExit.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/MapMarks.h"
 #include "orbit/TrackState.h"
 

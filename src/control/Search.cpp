@@ -3,7 +3,7 @@
 #include "control/Search.h"
 
 #include "control/DisplayClock.h"
-#include "control/Program.h"
+#include "program/Program.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
 #include "platform/Text.h"

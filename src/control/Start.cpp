@@ -3,7 +3,7 @@
 
 #include "control/Choice.h"
 #include "control/Loop.h"
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/Graphics.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"

@@ -2,7 +2,7 @@
 // satellite's frequencies by name.
 #include "datafiles/FrequencyTable.h"
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "platform/Text.h"
 

@@ -1,7 +1,7 @@
 // Loader of the two rotator calibration files.
 #include "datafiles/RotatorCalibration.h"
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "datafiles/RecordFile.h"
 
 void LoadRotatorCalibration(Program& p) {

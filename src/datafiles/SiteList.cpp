@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "platform/Text.h"
 

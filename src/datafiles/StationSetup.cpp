@@ -1,7 +1,7 @@
 // Loader of STNSETUP.DTA and its missing-file message block.
 #include "datafiles/StationSetup.h"
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "datafiles/RecordFile.h"
 
 void LoadStationSetup(Program& p) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "platform/ProgramExit.h"
 
 void InitialiseScreenValues(Program& p) {

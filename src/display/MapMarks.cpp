@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/WorldMap.h"
 
 namespace {

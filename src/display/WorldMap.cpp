@@ -1,7 +1,7 @@
 // Loading and drawing of the world map, and the projection.
 #include "display/WorldMap.h"
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "display/Graphics.h"
 #include "platform/ProgramExit.h"

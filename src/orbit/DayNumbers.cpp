@@ -2,7 +2,7 @@
 // test mode's simulated-time offset; the element set's epoch as a date.
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "platform/Text.h"
 #include "orbit/ClockState.h"
 #include "orbit/ElementSet.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "orbit/ElementSet.h"
 #include "platform/Text.h"
 

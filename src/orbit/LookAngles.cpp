@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "orbit/Attitude.h"
 #include "orbit/ElementSet.h"
 #include "orbit/TrackState.h"

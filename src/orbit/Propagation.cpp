@@ -2,7 +2,7 @@
 // orbit, position per pass, and the sidereal rotation into the earth-fixed frame.
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "orbit/Attitude.h"
 #include "orbit/ClockState.h"
 #include "orbit/ElementSet.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/Program.h"
+#include "program/Program.h"
 
 void FrameLines(Program& p) {
   platform::Display& d = p.platform.Screen();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/MapMarks.h"
 
 namespace testing_support {

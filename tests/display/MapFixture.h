@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ScreenCase {
   const Variant* variant;
   platform::Adapter adapter;
 };
+// Parameterised tests print the case by its name, not as raw bytes.
+inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 // ORVELA VGA, ORVELA CGA and MIRVALO.
 extern const ScreenCase kScreens[3];
 

@@ -25,6 +25,7 @@ struct DetectCase {
   std::vector<std::pair<int, const char*>> rows;  // row and the text starting there
   int firstCol;
 };
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 
 const DetectCase kDetect[] = {
     {"OrvelaVga", &kOrvela, platform::Adapter::Vga, false, 1, 2, 1, 2, 2 * 57.295779, 200,

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OrbitFixtures.h"
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "orbit/ClockState.h"
 #include "orbit/OrbitState.h"
 

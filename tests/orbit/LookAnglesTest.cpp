@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "OrbitFixtures.h"
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "datafiles/SiteList.h"
 #include "orbit/Attitude.h"
 #include "orbit/TrackState.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OrbitFixtures.h"
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "datafiles/SiteList.h"
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"

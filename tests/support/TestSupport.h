@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "platform/Headless.h"
 #include "platform/ProgramExit.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolFixtures.h"
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "datafiles/Float48.h"
 #include "orbit/ElementSet.h"
 

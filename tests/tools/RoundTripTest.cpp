@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolFixtures.h"
-#include "control/Variant.h"
+#include "program/Variant.h"
 #include "datafiles/Float48.h"
 #include "datafiles/FrequencyTable.h"
 #include "datafiles/RecordFile.h"

@@ -10,7 +10,7 @@
 #include "CoarseWorld.h"
 #include "DemoScene.h"
 #include "MapFixture.h"
-#include "control/Program.h"
+#include "program/Program.h"
 #include "display/Graphics.h"
 #include "display/MapMarks.h"
 #include "display/WorldMap.h"

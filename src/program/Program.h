@@ -2,10 +2,10 @@
 // holding the variant, the platform and one record per subsystem. Each
 // subsystem declares its own fields in its own header.
 #pragma once
-#include "control/StartState.h"
-#include "control/TrackingState.h"
-#include "control/Variant.h"
-#include "control/console/Console.h"
+#include "program/StartState.h"
+#include "program/TrackingState.h"
+#include "program/Variant.h"
+#include "console/Console.h"
 #include "datafiles/FrequencyTable.h"
 #include "datafiles/RotatorCalibration.h"
 #include "datafiles/SiteList.h"

@@ -1,7 +1,7 @@
 // Console text output and the fatal file exit.
-#include "control/console/Console.h"
+#include "console/Console.h"
 
-#include "control/Program.h"
+#include "program/Program.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
 
