@@ -17,6 +17,7 @@
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
 #include "radio/FrameLines.h"
+#include "modes/ModeFile.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ void FirstRun(Program& p) {
   t.displayDay = p.clock.utcDayOfMonth;
   t.displayYear = p.clock.utcYear2;
   p.clock.firstReading = false;
+  LookUpModeSchedule(p);
   if (p.display.stationMarkerDrawn == 0) DrawStationCross(p, p.station.latitude, p.station.longitude);
 }
 
@@ -143,6 +145,7 @@ void FirstRun(Program& p) {
 
 void ResetTrackState(Program& p) {
   ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
+  ClearPhaseRanges(p.modes.schedule);
   TrackingState& t = p.tracking;
   p.rotator.azForce = p.rotator.elForce = true;
   t.alternationDisplayPending = true;
@@ -266,6 +269,7 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
     WriteDosTextAt(p, 5, 23, std::string(22, ' '));
   }
   p.attitude.attitudeShown = false;
+  if (t.selectionState == SelectionState::Reselecting) LookUpModeSchedule(p);
   AttitudeQuestion(p);
   // 10: the first run reads the clock and marks the station.
   if (t.selectionState != SelectionState::Reselecting) FirstRun(p);

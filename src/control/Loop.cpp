@@ -6,6 +6,7 @@
 
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
+#include "modes/ModeDisplay.h"
 #include "modes/TimeText.h"
 #include "program/Program.h"
 #include "control/Search.h"
@@ -37,7 +38,7 @@ void LivePanel(Program& p) {
   WriteDosTextAt(p, 74, 1, text::RealText(std::trunc(tr.range + 0.5), 5, 0));
   if (p.attitude.attitudeShown) WriteDosTextAt(p, 66, 2, text::RealText(tr.antennaAngle, 3, 0));
   if (tr.elevationRounded >= 0) {
-    // The mode in force joins here with the transponder schedule.
+    if (p.modes.schedule.scheduleKind != "0" && t.passKnown) ShowModeInForce(p);
     WriteDosTextAt(p, 63, 3, text::RealText(p.display.subPoint.latitude * kDegrees, 3, 0));
     WriteDosTextAt(p, 71, 3, text::RealText(p.display.subPoint.longitude * kDegrees, 4, 0));
   } else {
@@ -218,6 +219,13 @@ PassResult TrackingPass(Program& p) {
   if (tr.elevationRounded >= 0 && t.passKnown && !t.aboveHeaderShown) {
     ClearMessageRow3(p);
     WriteDosTextAt(p, 53, 3, t.subPointHeader);
+    const ModeSchedule& modes = p.modes.schedule;
+    if (modes.scheduleKind == "phase") {
+      WriteDosTextAt(p, 1, 3, t.modeAreaLabel + modes.modeRangeText);
+      WriteDosTextAt(p, 31, 3, t.modeLabel);
+    } else if (modes.scheduleKind == "time") {
+      WriteDosTextAt(p, 1, 3, t.modeTimedLabel);
+    }
     t.aboveHeaderShown = true;
     t.belowTrigger = true;
     t.searchGivenUp = false;
