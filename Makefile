@@ -24,8 +24,14 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# PROGRAM=mirvalo starts MIRVALO in its own example station (its mode file
+# has MIRVALO's record size).
+PROGRAM ?= orvela
+STATION_DIR = $(if $(filter mirvalo,$(PROGRAM)),examples/mirvalo-station,examples/station)
+
 run: build
-	cd examples/station && ../../$(BUILD)/orvela
+	@case "$(PROGRAM)" in orvela|mirvalo) ;; *) echo "PROGRAM is orvela or mirvalo"; exit 2;; esac
+	cd $(STATION_DIR) && ../../$(BUILD)/$(PROGRAM)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
