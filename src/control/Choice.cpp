@@ -152,7 +152,6 @@ void ResetTrackState(Program& p) {
   t.belowTrigger = true;
   t.passKnown = true;
   t.aboveHeaderShown = false;
-  t.searchGivenUp = false;
 }
 
 void ChooseSatellites(Program& p) {
@@ -171,6 +170,7 @@ void ChooseSatellites(Program& p) {
   t.currentSatName.clear();
   t.secondSatName.clear();
   t.downlinkSummaryOff = false;
+  t.firstNoPass = t.secondNoPass = false;
   bool done = false;
   while (!done) {
     if (t.alternationWanted) t.choiceIndex = 2;

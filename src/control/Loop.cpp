@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "control/Alternation.h"
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
 #include "modes/ModeDisplay.h"
@@ -50,14 +51,16 @@ void LivePanel(Program& p) {
   const std::string one = orvela ? "1. " : " 1. ", two = orvela ? "2. " : " 2. ";
   const std::string blank = Blanks(orvela ? 15 : 18);
   const bool below = tr.elevationRounded < 0;
-  auto countdown = [&](double at) { return t.searchGivenUp ? blank : TimeToEventText(p, at); };
+  // A satellite whose search gave up has no countdown.
+  const std::string first = t.firstNoPass ? blank : TimeToEventText(p, t.aosFirst);
+  const std::string second = t.secondNoPass ? blank : TimeToEventText(p, t.aosSecond);
   if (t.currentSatName == t.firstSatName) {
-    WriteDosTextAt(p, col, row1, one + (below ? countdown(t.aosFirst) : blank));
-    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + TimeToEventText(p, t.aosSecond));
+    WriteDosTextAt(p, col, row1, one + (below ? first : blank));
+    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + second);
   }
   if (t.alternationWanted && t.currentSatName == t.secondSatName) {
-    WriteDosTextAt(p, col, row2, two + (below ? countdown(t.aosSecond) : blank));
-    WriteDosTextAt(p, col, row1, one + TimeToEventText(p, t.aosFirst));
+    WriteDosTextAt(p, col, row2, two + (below ? second : blank));
+    WriteDosTextAt(p, col, row1, one + first);
   }
 }
 
@@ -144,11 +147,12 @@ void AlternationLines(Program& p) {
     double aos = second ? t.aosFirst : t.aosSecond;
     double aosHhmm = second ? t.aosFirstHhmm : t.aosSecondHhmm;
     double maxEl = second ? t.maxElFirst : t.maxElSecond;
+    const bool noPass = second ? t.firstNoPass : t.secondNoPass;
     std::string label = second ? "1. " : "2. ";
     std::string padded = name + Blanks(static_cast<int>(name.size() < 14 ? 14 - name.size() : 0));
     WriteDosTextAt(p, orvela ? 6 : 5, orvela ? 21 : 11, (orvela ? "" : " ") + label + padded);
     std::string line;
-    if (p.clock.now < aos)
+    if (p.clock.now < aos && !noPass)
       line = (orvela ? "UTC " : " UTC ") + FormatHhmm(aosHhmm) + " Maks " + text::RealText(maxEl, 2, 0) +
              (orvela ? "" : " ");
     else
@@ -228,7 +232,7 @@ PassResult TrackingPass(Program& p) {
     }
     t.aboveHeaderShown = true;
     t.belowTrigger = true;
-    t.searchGivenUp = false;
+    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
   }
 
   // 8: the rising/falling arrow.
@@ -253,6 +257,10 @@ PassResult TrackingPass(Program& p) {
         break;
     }
   }
+
+  // 12: the alternation rules; a switch ends the pass (the other satellite
+  // has been prepared and the loop starts afresh with it).
+  if (AlternationCheck(p)) return PassResult::Switch;
 
   // 14: the first pass after a new choice redraws the marker.
   if (t.selectionState == SelectionState::FirstPass) {
