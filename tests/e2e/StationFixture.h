@@ -60,16 +60,17 @@ inline std::string ReadText(const std::string& path) {
   return s;
 }
 
-// A station directory for the variant: the data files by the tool, the
-// example's real element sets (plus extra sets), the example's map.
-inline std::string BuildStation(const Variant& v, const std::string& extraTle = "") {
+// A station directory for the variant: the data files by the tool (with
+// extra sections of the description), the example's real element sets (plus
+// extra sets), the example's map.
+inline std::string BuildStation(const Variant& v, const std::string& extraTle = "", const std::string& extraIni = "") {
   std::string dir = testing_support::MakeTempDir("e2e");
   const bool mirvalo = v.IsMirvalo();
   auto writeText = [&dir](const std::string& name, const std::string& text) {
     testing_support::WriteFile(dir, name, std::vector<uint8_t>(text.begin(), text.end()));
     return dir + "/" + name;
   };
-  std::string ini = writeText("station.ini", StationIni(mirvalo));
+  std::string ini = writeText("station.ini", StationIni(mirvalo) + extraIni);
   std::string tle = writeText(
       "sets.tle", ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/amateur.tle") + extraTle);
   std::ostringstream out, err;
