@@ -92,8 +92,8 @@ void AttitudeQuestion(Program& p) {
   // The two angles are read as the console reads numbers: Alon is the first
   // number of its line, and Alat the next one on the same line when the
   // operator typed both there ("200 10"); otherwise Alat has a line of its
-  // own, of which the rest after the number is passed over. A line whose
-  // number is not a number asks that angle again.
+  // own, of which the rest after the number is passed over. An answer that
+  // is not a number asks that angle again.
   std::string line;
   double alon = 0;
   for (;;) {
