@@ -182,8 +182,9 @@ std::string SimulatedInterfaceUnit::AxisText(int axis) {
     if (perDeg != 0) {
       double d = axis == 0 ? (count - calibration_.azCountAtRef) / perDeg + calibration_.azRefDeg
                            : (count - calibration_.elCountAtZero) / perDeg;
-      if (axis == 0 && d > 360) d -= 360;
-      std::snprintf(buf, sizeof buf, "%.0f", d);
+      long whole = std::lround(d);
+      if (axis == 0) whole = ((whole % 360) + 360) % 360;  // a compass direction
+      std::snprintf(buf, sizeof buf, "%ld", whole);
       degrees = buf;
     }
   }
