@@ -80,8 +80,10 @@ bool ParseInterfaceUnit(const std::string& spec, InterfaceUnitSettings& s, std::
 
 SimulatedInterfaceUnit::SimulatedInterfaceUnit(Clock& clock, const InterfaceUnitSettings& s)
     : clock_(clock), movedAtMs_(clock.MonotonicMs()), settings_(s) {
-  axes_[0] = {s.azMode, s.azPark, s.azRate};
-  axes_[1] = {s.elMode, s.elPark, s.elRate};
+  // At power-on each channel holds the count where its axis stands, so
+  // nothing turns until the program latches a target.
+  axes_[0] = {s.azMode, s.azPark, s.azRate, static_cast<int>(std::lround(s.azPark))};
+  axes_[1] = {s.elMode, s.elPark, s.elRate, static_cast<int>(std::lround(s.elPark))};
 }
 
 void SimulatedInterfaceUnit::Advance() {

@@ -27,7 +27,7 @@ enum class AxisMode { Automatic, Manual, Absent };
 
 struct InterfaceUnitSettings {
   AxisMode azMode = AxisMode::Automatic, elMode = AxisMode::Automatic;
-  double azPark = 128, elPark = 20;  // counts at power-on
+  double azPark = 128, elPark = 20;  // counts at power-on (also the latched counts then)
   double azRate = 4, elRate = 2;     // counts per second in automatic control
   bool receiverKnown = false;        // a start frequency and step were given
   double rxStartMHz = 0, rxStepMHz = 0;
