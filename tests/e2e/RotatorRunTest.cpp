@@ -188,6 +188,79 @@ TEST_P(RotatorStart, WithoutControlTheLoopMakesNoPortAccess) {
   }
 }
 
+// A whole pass of SO-50 (21 January 2018, 11:37-11:50 UTC at Espoo) in test
+// mode, 10 s a pass: every target latched into the unit agrees with the panel
+// through the station's calibration.
+TEST_P(RotatorStart, AWholePassInTestModeFollowsThePanel) {
+  const Variant& v = *GetParam();
+  std::vector<Snapshot> shots;
+  auto run = MakeRunAt(v, e2e::BuildStation(v), 2018, 1, 21, 11, 30, 0, 500);
+  const std::string log = MakeTempDir("passlog") + "/ports.log";
+  std::string error;
+  ASSERT_TRUE(run->rig.platform->Ports().OpenLog(log, *run->rig.clock, error)) << error;
+  run->rig.keys->Type("k10\r1\re5\r");
+  run->rig.keys->PressAt(150 * 1000, F10);
+  RecordAll(*run, shots);
+  RunStart(*run);
+  run->rig.platform->Shutdown();
+  ASSERT_EQ(run->exitCode, 0);
+  ASSERT_TRUE(run->program->start.antennaControlOn);
+  const int elRow = 8, azRow = 17;
+  // The panel of the pass that latched at ms: the last screen presented at
+  // that instant (the clock reading that ends the pass presents it; a key
+  // poll earlier at the same instant still showed the pass before).
+  auto panel = [&](int64_t ms, int col) -> int {
+    int value = -999;
+    for (const Snapshot& s : shots)
+      if (s.atMs <= ms && s.At(1, 1, 4) == "Kork") value = std::stoi(s.At(col, 1, 3));
+    return value;
+  };
+  const std::vector<Latch> latches = Latches(ReadPortLog(log));
+  // The start-up probing latched the ramp; the pass's commands come after it.
+  std::vector<Latch> commands;
+  int64_t tracking = -1;
+  for (const Snapshot& s : shots)
+    if (s.At(1, 1, 4) == "Kork") { tracking = s.atMs; break; }
+  for (const Latch& l : latches)
+    if (l.ms >= tracking) commands.push_back(l);
+  ASSERT_GE(commands.size(), 6u);
+  // Both axes at the first pass above the threshold (0 degrees in this station).
+  EXPECT_EQ(commands[0].axis, 0);
+  EXPECT_EQ(commands[1].axis, 1);
+  EXPECT_EQ(commands[0].ms, commands[1].ms) << "in the same pass";
+  EXPECT_GE(panel(commands[0].ms, elRow), 0);
+  const double threshold = 5;
+  int highest = 0;
+  for (const Latch& l : commands) {
+    if (l.axis == 0) {
+      const double degrees = (l.count - 10) / 0.6666666667 + 180;
+      double diff = std::fmod(degrees - panel(l.ms, azRow) + 540.0, 360.0) - 180.0;
+      // Near the end stops (south) the guards send 14 or 246 counts instead.
+      if (l.count != 14 && l.count != 246) {
+        EXPECT_LE(std::fabs(diff), threshold) << "azimuth count " << l.count << " at " << l.ms << " ms";
+      } else {
+        EXPECT_LE(std::fabs(diff), 3 / 0.6666666667 + 1) << "guarded azimuth at " << l.ms << " ms";
+      }
+    } else {
+      const double degrees = (l.count - 20) / 2.0;
+      EXPECT_LE(std::fabs(degrees - std::max(0, panel(l.ms, elRow))), threshold)
+          << "elevation count " << l.count << " at " << l.ms << " ms";
+      highest = std::max(highest, static_cast<int>(degrees));
+    }
+  }
+  EXPECT_NEAR(highest, 41, 3) << "the pass culminates near 41 degrees";
+  // After the pass nothing more is sent: the axes stay where the pass ended.
+  EXPECT_LT(run->program->track.elevationRounded, 0);
+  const platform::SimulatedInterfaceUnit& unit = *run->rig.unit;
+  int lastAz = -1, lastEl = -1;
+  for (const Latch& l : commands) (l.axis == 0 ? lastAz : lastEl) = l.count;
+  EXPECT_EQ(unit.Latched(0), lastAz);
+  EXPECT_EQ(unit.Latched(1), lastEl);
+  EXPECT_LE(lastEl, 22) << "the last elevation command is at the horizon";
+  EXPECT_LT(commands.back().ms, 150 * 1000 - 20000) << "no command in the last 20 s";
+  std::printf("%s: %zu commands; last azimuth count %d, elevation count %d\n", v.name, commands.size(), lastAz, lastEl);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RotatorStart, ::testing::Values(&kOrvela, &kMirvalo),
                          [](const auto& info) { return std::string(info.param->name); });
 
