@@ -36,7 +36,7 @@ TEST(InterfaceUnit, AxesTurnTowardTheirLatchedCountsAtTheirRates) {
   VirtualClock clock(2018, 1, 21, 11, 0, 0);
   SimulatedInterfaceUnit u(clock);  // parked at 128 and 20; 4 and 2 counts a second
   EXPECT_EQ(u.In(2), 0x0C) << "the control register as the PC leaves it";
-  EXPECT_EQ(StatusOf(u, 0), 0x80) << "connected, automatic, not at its latched 0";
+  EXPECT_EQ(StatusOf(u, 0), 0x90) << "connected, automatic, at the count it holds from power-on";
   Latch(u, 0, 140);
   Latch(u, 1, 10);
   EXPECT_EQ(u.Latched(0), 140);
@@ -113,8 +113,8 @@ TEST(InterfaceUnit, StatusShowsDegreesThroughTheCalibration) {
   c.elCountAtZero = 20;
   c.elCountsPerDeg = 2;
   u.SetAxisCalibration(c);
-  EXPECT_NE(u.Status().find("AZ 130 = 0 deg auto moving"), std::string::npos) << u.Status();
-  EXPECT_NE(u.Status().find("EL 110 = 45 deg auto moving"), std::string::npos) << u.Status();
+  EXPECT_NE(u.Status().find("AZ 130 = 0 deg auto at rest"), std::string::npos) << u.Status();
+  EXPECT_NE(u.Status().find("EL 110 = 45 deg auto at rest"), std::string::npos) << u.Status();
   c.elCountsPerDeg = 0;
   u.SetAxisCalibration(c);
   EXPECT_NE(u.Status().find("EL 110 = ??? deg"), std::string::npos) << "no division by zero counts a degree";
@@ -166,10 +166,10 @@ TEST(PortSpace, NothingConnectedTheLogAndTheDeviceLine) {
   rig.clock->Advance(1520);
   ports.Out(0x378, 0x2C);
   rig.clock->Advance(1);
-  EXPECT_EQ(ports.In(0x379), 0x80);
+  EXPECT_EQ(ports.In(0x379), 0x90);
   EXPECT_EQ(ports.In(0x279), 0xFF) << "port 2 has nothing connected";
   ports.Out(0x3F8, 0x41);
-  EXPECT_NE(rig.platform->Ports().StatusLine().find("AZ 122"), std::string::npos);
+  EXPECT_NE(rig.platform->Ports().StatusLine().find("AZ 128 = ??? deg auto at rest"), std::string::npos);
   rig.platform->Present();
   EXPECT_EQ(rig.keys->DeviceLine(), ports.StatusLine()) << "the front end gets the line, the screen does not";
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(rig.platform->Screen().RowText(r), std::string(80, ' '));
@@ -177,7 +177,7 @@ TEST(PortSpace, NothingConnectedTheLogAndTheDeviceLine) {
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "1520 out 378 2c\n1521 in 379 80\n1521 in 279 ff\n1521 out 3f8 41\n");
+  EXPECT_EQ(text.str(), "1520 out 378 2c\n1521 in 379 90\n1521 in 279 ff\n1521 out 3f8 41\n");
 }
 
 // A stand-in for the kernel's ppdev: records every request, refuses what it is told to.
