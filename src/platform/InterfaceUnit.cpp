@@ -177,23 +177,27 @@ std::string SimulatedInterfaceUnit::AxisText(int axis) {
   const char* name = axis == 0 ? "AZ" : "EL";
   if (a.mode == AxisMode::Absent) return std::string(name) + " not connected";
   char buf[96];
-  const double count = a.position;
-  std::string degrees = "???";
+  std::snprintf(buf, sizeof buf, "%s %3.0f", name, a.position);
+  std::string s = buf;
+  // Degrees once the station's calibration is known; a calibration of zero
+  // counts a degree cannot convert.
   if (calibration_.known) {
-    double perDeg = axis == 0 ? calibration_.azCountsPerDeg : calibration_.elCountsPerDeg;
-    if (perDeg != 0) {
-      double d = axis == 0 ? (count - calibration_.azCountAtRef) / perDeg + calibration_.azRefDeg
-                           : (count - calibration_.elCountAtZero) / perDeg;
+    const double perDeg = axis == 0 ? calibration_.azCountsPerDeg : calibration_.elCountsPerDeg;
+    if (perDeg == 0) {
+      s += " = ??? deg";
+    } else {
+      const double d = axis == 0 ? (a.position - calibration_.azCountAtRef) / perDeg + calibration_.azRefDeg
+                                 : (a.position - calibration_.elCountAtZero) / perDeg;
       long whole = std::lround(d);
       if (axis == 0) whole = ((whole % 360) + 360) % 360;  // a compass direction
-      std::snprintf(buf, sizeof buf, "%ld", whole);
-      degrees = buf;
+      std::snprintf(buf, sizeof buf, " = %ld deg", whole);
+      s += buf;
     }
   }
   const bool moving = a.mode == AxisMode::Automatic && a.position != a.latched;
-  std::snprintf(buf, sizeof buf, "%s %3.0f = %s deg %s %s", name, count, degrees.c_str(),
-                a.mode == AxisMode::Manual ? "manual" : "auto", moving ? "moving" : "at rest");
-  return buf;
+  s += a.mode == AxisMode::Manual ? " manual" : " auto";
+  s += moving ? " moving" : " at rest";
+  return s;
 }
 
 std::string SimulatedInterfaceUnit::Status() {

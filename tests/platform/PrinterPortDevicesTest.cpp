@@ -104,7 +104,7 @@ TEST(InterfaceUnit, StatusShowsDegreesThroughTheCalibration) {
   s.azPark = 130;
   s.elPark = 110;
   SimulatedInterfaceUnit u(clock, s);
-  EXPECT_NE(u.Status().find("AZ 130 = ??? deg auto"), std::string::npos) << "no calibration yet: " << u.Status();
+  EXPECT_NE(u.Status().find("AZ 130 auto at rest"), std::string::npos) << "counts only before the calibration: " << u.Status();
   AxisCalibration c;
   c.known = true;
   c.azCountAtRef = 10;
@@ -169,7 +169,7 @@ TEST(PortSpace, NothingConnectedTheLogAndTheDeviceLine) {
   EXPECT_EQ(ports.In(0x379), 0x90);
   EXPECT_EQ(ports.In(0x279), 0xFF) << "port 2 has nothing connected";
   ports.Out(0x3F8, 0x41);
-  EXPECT_NE(rig.platform->Ports().StatusLine().find("AZ 128 = ??? deg auto at rest"), std::string::npos);
+  EXPECT_NE(rig.platform->Ports().StatusLine().find("AZ 128 auto at rest"), std::string::npos);
   rig.platform->Present();
   EXPECT_EQ(rig.keys->DeviceLine(), ports.StatusLine()) << "the front end gets the line, the screen does not";
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(rig.platform->Screen().RowText(r), std::string(80, ' '));
