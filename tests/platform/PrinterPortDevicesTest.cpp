@@ -227,6 +227,23 @@ TEST(Parport, ClaimedAtOpenReleasedAndClosedOnce) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST(Parport, TheEndOfTheRunGivesThePortBack) {
+  // Every way out (F10, a fatal stop, a signal) ends in the platform's
+  // shutdown, or at the latest in its destruction.
+  for (bool shutdown : {true, false}) {
+    std::vector<std::string> calls;
+    {
+      auto rig = MakeHeadless(testing_support::MakeTempDir("release"));
+      std::string error;
+      rig.platform->Ports().Attach(0x378, 3, ParportDevice::Open("/dev/parport0", std::make_unique<FakeKernel>(&calls), error));
+      if (shutdown) rig.platform->Shutdown();
+    }
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "release") << shutdown;
+    EXPECT_EQ(calls.back(), "close") << shutdown;
+  }
+}
+
 TEST(Parport, RefusedOpenOrClaimIsOneLineAndNothingConnected) {
   struct Case { int openErr, claimErr; const char* says; std::vector<std::string> calls; } cases[] = {
       {EACCES, 0, "group lp", {"open /dev/parport0"}},
