@@ -28,7 +28,11 @@ wait_row 12 "Valitse asemapaikan numero" 10 || exit 1
 wait_row 26 "= 355 deg auto at rest, EL  20 = 0 deg auto at rest" 2 || exit 1
 if tmux -L "$sock" capture-pane -t s -p | head -25 | grep -q "Uusi yritys"; then echo "retry asked"; exit 1; fi
 tmux -L "$sock" send-keys -t s C-c
-wait_row 26 "EXIT=130" 10 || { tmux -L "$sock" capture-pane -t s -p | grep -q "EXIT=130" || exit 1; }
+for _ in $(seq 1 100); do
+  tmux -L "$sock" capture-pane -t s -p | grep -q "EXIT=130" && break
+  sleep 0.1
+done
+tmux -L "$sock" capture-pane -t s -p | grep -q "EXIT=130" || { echo "no EXIT=130"; exit 1; }
 grep -q "^[0-9]* out 37a " ports.log || { echo "no control writes in the port log"; exit 1; }
 writes=$(grep -c " out 378 " ports.log)
 [ "$writes" -ge 140 ] || { echo "only $writes data writes"; exit 1; }
