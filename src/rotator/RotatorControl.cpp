@@ -21,6 +21,15 @@ struct RotatorRows {
 RotatorRows Rows(const Program& p) { return p.variant.IsOrvela() ? RotatorRows{24, 25} : RotatorRows{14, 15}; }
 constexpr int kAzimuthColumn = 14, kElevationColumn = 48;
 
+// The rounded count handed to the port, of which the low 8 bits reach it. A
+// calibration far outside the unit's range can give counts beyond any integer
+// type: those are first brought near zero by a multiple of 65536, which keeps
+// both the low bits and the parity that decides the rounding of halves.
+long CountToSend(const Program& p, double count) {
+  if (std::fabs(count) >= 2147483648.0) count = std::fmod(count, 65536.0);
+  return RoundToInteger(p.variant, count);
+}
+
 void Show(Program& p, int col, int row, const std::string& utf8) { WriteDosTextAt(p, col, row, text::Dos(utf8)); }
 
 double Elevation(const Program& p) { return p.track.elevationRounded; }
@@ -88,7 +97,7 @@ void AzimuthControl(Program& p) {
     // Keep clear of the end stops.
     if (r.azTargetCount >= c.azCountAtEnd - c.azEndMargin) r.azTargetCount = c.azCountAtEnd - 2 * c.azEndMargin;
     if (r.azTargetCount <= c.azCountAtRef + c.azEndMargin) r.azTargetCount = c.azCountAtRef + 2 * c.azEndMargin;
-    WriteAxisValue(p, kAzimuthAxis, RoundToInteger(p.variant, r.azTargetCount));
+    WriteAxisValue(p, kAzimuthAxis, CountToSend(p, r.azTargetCount));
   } else if (Elevation(p) >= c.elThresholdDeg && r.azAutoShown) {
     Show(p, kAzimuthColumn, rows.controlRow, AxisReady(p) ? "Suunta: Ohjaus valmis          " : "Suunta: Muuttuu       ");
   }
@@ -110,7 +119,7 @@ void ElevationControl(Program& p) {
   AxisDisplayStep(p, kElevationAxis);
   if (r.elAutoShown && r.elMove) {
     r.elTargetCount = c.elCountAtZero + c.elCountsPerDeg * r.elCommand;
-    WriteAxisValue(p, kElevationAxis, RoundToInteger(p.variant, r.elTargetCount));
+    WriteAxisValue(p, kElevationAxis, CountToSend(p, r.elTargetCount));
   } else if (Elevation(p) >= c.elThresholdDeg && r.elAutoShown) {
     Show(p, kElevationColumn, rows.controlRow,
          AxisReady(p) ? "Korkeus: Ohjaus valmis         " : "Korkeus: Muuttuu            ");

@@ -81,6 +81,18 @@ TEST_P(RotatorControlTest, ExactHalvesOfACountRoundByTheProgramsRule) {
   EXPECT_EQ(s.unit->Latched(1), GetParam()->IsOrvela() ? 23 : 22);
 }
 
+TEST_P(RotatorControlTest, OnlyTheLowEightBitsOfACountReachThePort) {
+  // Calibrations made by other tools are used as read.
+  struct Case { double countsPerDeg; int elCount; } cases[] = {{7, (20 + 7 * 45) & 0xFF}, {1e12, 20}, {-3e9, 20}};
+  for (const Case& c : cases) {
+    Calibration cal;
+    cal.elCountsPerDeg = c.countsPerDeg;
+    RotatorBench s(*GetParam(), cal);
+    s.Pass(100, 45);
+    EXPECT_EQ(s.unit->Latched(1), c.elCount) << c.countsPerDeg;
+  }
+}
+
 TEST_P(RotatorControlTest, ReadyAndChangingTextsInPassesWithoutACommand) {
   RotatorBench s(*GetParam());
   s.Pass(270, 45);  // forced by the new satellite
