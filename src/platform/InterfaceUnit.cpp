@@ -28,12 +28,12 @@ bool ParseMode(const std::string& s, AxisMode& m) {
 
 }  // namespace
 
-bool ParseInterfaceUnit(const std::string& spec, InterfaceUnitSettings& s, std::string& error) {
-  if (spec != "sim" && spec.rfind("sim:", 0) != 0) {
-    error = "'" + spec + "' is not sim[:key=value,...]";
+bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std::string& error) {
+  if (device != "sim" && device.rfind("sim:", 0) != 0) {
+    error = "'" + device + "' is not sim[:key=value,...]";
     return false;
   }
-  std::string rest = spec.size() > 4 ? spec.substr(4) : "";
+  std::string rest = device.size() > 4 ? device.substr(4) : "";
   size_t at = 0;
   while (at < rest.size()) {
     size_t comma = rest.find(',', at);

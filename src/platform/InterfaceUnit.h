@@ -36,7 +36,7 @@ struct InterfaceUnitSettings {
 // "sim[:key=value,...]" with keys az=auto|manual|absent, el=..., azpark=N,
 // elpark=N (0-255), azrate=R, elrate=R (counts per second, > 0) and
 // rx=START/STEP (MHz). False with the reason in error for anything else.
-bool ParseInterfaceUnit(const std::string& spec, InterfaceUnitSettings& settings, std::string& error);
+bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& settings, std::string& error);
 
 class SimulatedInterfaceUnit : public PortDevice {
  public:

@@ -111,12 +111,12 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
     } else if (a == "--screenshot-dir") {
       if (!need(o.screenshotDir)) return OptionsResult::Error;
     } else if (a == "--lpt1" || a == "--lpt2") {
-      std::string& spec = o.lpt[a == "--lpt1" ? 0 : 1];
-      if (!need(spec)) return OptionsResult::Error;
+      std::string& device = o.lpt[a == "--lpt1" ? 0 : 1];
+      if (!need(device)) return OptionsResult::Error;
       InterfaceUnitSettings unit;
-      if (spec.rfind("sim", 0) == 0 && !ParseInterfaceUnit(spec, unit, error)) return OptionsResult::Error;
-      if (spec != "none" && spec.rfind("sim", 0) != 0 && spec.rfind("/dev/", 0) != 0) {
-        error = a + " " + spec + ": a device is /dev/parportN, sim[:key=value,...] or none";
+      if (device.rfind("sim", 0) == 0 && !ParseInterfaceUnit(device, unit, error)) return OptionsResult::Error;
+      if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0) {
+        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...] or none";
         return OptionsResult::Error;
       }
     } else if (a == "--port-log") {
@@ -136,14 +136,14 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
   return OptionsResult::Run;
 }
 
-std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& spec, Clock& clock, std::string& warning) {
-  if (spec == "none") return nullptr;
-  if (spec.rfind("sim", 0) == 0) {
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning) {
+  if (device == "none") return nullptr;
+  if (device.rfind("sim", 0) == 0) {
     InterfaceUnitSettings settings;
-    if (!ParseInterfaceUnit(spec, settings, warning)) return nullptr;
+    if (!ParseInterfaceUnit(device, settings, warning)) return nullptr;
     return std::make_shared<SimulatedInterfaceUnit>(clock, settings);
   }
-  return ParportDevice::Open(spec, LinuxParportDriver(), warning);
+  return ParportDevice::Open(device, LinuxParportDriver(), warning);
 }
 
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& error) {
@@ -157,14 +157,14 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   // cannot be used is reported on a terminal that can still show it.
   std::shared_ptr<PortDevice> printerPorts[2];
   for (int port = 1; port <= 2; ++port) {
-    std::string spec = o.lpt[port - 1];
-    if (spec.empty()) {
+    std::string device = o.lpt[port - 1];
+    if (device.empty()) {
       std::string fallback = port == 1 ? "/dev/parport0" : "/dev/parport1";
       std::error_code ec;
-      spec = std::filesystem::exists(fallback, ec) ? fallback : "none";
+      device = std::filesystem::exists(fallback, ec) ? fallback : "none";
     }
     std::string warning;
-    printerPorts[port - 1] = MakePrinterPortDevice(spec, *clock, warning);
+    printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
     if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
   }
   std::unique_ptr<FrontEnd> fe;

@@ -31,7 +31,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
 std::string HelpText(const std::string& program);
 // The device a printer port option names (null for none). A device that
 // cannot be opened gives null and its one-line reason in warning.
-std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& spec, Clock& clock, std::string& warning);
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning);
 // The platform the options describe, or null with the reason in error.
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& options, std::string& error);
 
