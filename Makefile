@@ -24,14 +24,17 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# PROGRAM=mirvalo starts MIRVALO in its own example station (its mode file
-# has MIRVALO's record size).
+# The simulated interface unit and receiver on printer port 1, and the PC clock
+# set a few minutes before a pass of SO-50 over the example station (the
+# example's element sets are of January 2018). PROGRAM=mirvalo starts MIRVALO
+# in its own example station (its mode file has MIRVALO's record size).
+RUN_OPTIONS = --lpt1 sim:rx=436.800/0.0005 --clock 2018-01-21T13:34:00
 PROGRAM ?= orvela
 STATION_DIR = $(if $(filter mirvalo,$(PROGRAM)),examples/mirvalo-station,examples/station)
 
 run: build
 	@case "$(PROGRAM)" in orvela|mirvalo) ;; *) echo "PROGRAM is orvela or mirvalo"; exit 2;; esac
-	cd $(STATION_DIR) && ../../$(BUILD)/$(PROGRAM)
+	cd $(STATION_DIR) && ../../$(BUILD)/$(PROGRAM) $(RUN_OPTIONS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -7,6 +7,7 @@
 
 #include "control/Loop.h"
 #include "program/Program.h"
+#include "rotator/RotatorControl.h"
 #include "display/WorldMap.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
@@ -176,7 +177,7 @@ void ResetTrackState(Program& p) {
   ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
   ClearPhaseRanges(p.modes.schedule);
   TrackingState& t = p.tracking;
-  p.rotator.azForce = p.rotator.elForce = true;
+  ResetRotatorTrack(p);
   t.alternationDisplayPending = true;
   t.belowTrigger = true;
   t.passKnown = true;

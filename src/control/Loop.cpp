@@ -19,6 +19,7 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "rotator/RotatorControl.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void NewChoiceKey(Program& p) {
   }
   t.selectionState = SelectionState::Reselecting;
   t.choiceIndex = 1;
+  p.rotator.azForce = p.rotator.elForce = true;
   if (t.alternationWanted) {
     ClearMessageRow2(p);
     ClearMessageRow3(p);
@@ -257,6 +259,9 @@ PassResult TrackingPass(Program& p) {
         break;
     }
   }
+
+  // 10: the rotators.
+  RotatorPassStep(p);
 
   // 12: the alternation rules; a switch ends the pass (the other satellite
   // has been prepared and the loop starts afresh with it).
