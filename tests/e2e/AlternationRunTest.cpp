@@ -181,6 +181,26 @@ TEST(AlternationRun, EqualInstantsGiveThePassToTheFirst) {
   EXPECT_EQ(run2->program->tracking.currentSatName, "SO-50") << "the pass began: the first has it";
 }
 
+// A first satellite that never rises for the station (its search gives up)
+// leaves the second tracked, without a countdown or a pass time of its own.
+TEST(AlternationRun, ASatelliteWithoutAPassLeavesTheOtherTracked) {
+  const std::string dir = e2e::BuildStation(kOrvela, e2e::GeostationaryTle());
+  std::vector<Snapshot> shots;
+  auto run = Alternate(kOrvela, dir, "11", kSo50, 10 * 60 * 1000, shots);
+  ASSERT_EQ(run->exitCode, 0);
+  const TrackingState& t = run->program->tracking;
+  EXPECT_EQ(t.currentSatName, "SO-50");
+  EXPECT_TRUE(t.firstNoPass);
+  EXPECT_FALSE(t.secondNoPass);
+  EXPECT_FALSE(t.passEntered) << "both instants known: no more switches until a pass is entered";
+  const Snapshot& last = shots.back();
+  EXPECT_EQ(last.At(5, 23, 7), " SO-50 ");
+  EXPECT_EQ(last.At(6, 18, 18), "1.                ") << "no countdown for the satellite that gave up";
+  EXPECT_EQ(last.At(14, 19, 6), " hh.mm") << "SO-50 counts down to its pass";
+  EXPECT_EQ(last.At(6, 21, 17), "1. GEO-PACIFIC   ");
+  EXPECT_EQ(last.At(6, 22, 17), std::string(17, ' ')) << "and no pass time";
+}
+
 TEST(AlternationRun, F5EndsTheAlternation) {
   const std::string dir = e2e::BuildStation(kOrvela, "", kExtraIni);
   auto run = MakeRunAt(kOrvela, dir, 2018, 1, 21, 11, 0, 0, 500);
