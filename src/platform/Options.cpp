@@ -1,8 +1,10 @@
 // Parsing of the platform options and assembly of the platform they describe.
 #include "platform/Options.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/Serial.h"
 #include "platform/Signals.h"
 #include "platform/StreamFrontEnd.h"
 #include "platform/TerminalFrontEnd.h"
@@ -34,6 +36,13 @@ std::string HelpText(const std::string& program) {
          "  --screenshot FILE         write a PNG of the screen at the end of the run (of\n"
          "                            the map, when the end screen replaced it)\n"
          "  --screenshot-dir DIR      where F12 saves PNG screenshots (default: .)\n"
+         "  --com1 DEVICE ... --com4 DEVICE\n"
+         "                            what the serial port at 3F8h, 2F8h, 3E8h or 2E8h\n"
+         "                            reaches: a serial device such as /dev/ttyS0 or\n"
+         "                            /dev/ttyUSB0 (set up by the CAT file's set-up line),\n"
+         "                            log:FILE (each setting and byte written to FILE),\n"
+         "                            or none. Without the option nothing is connected:\n"
+         "                            CAT commands reach a radio only on a port named here.\n"
          "  --help                    show this text\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
@@ -86,6 +95,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       if (!need(o.screenshot)) return OptionsResult::Error;
     } else if (a == "--screenshot-dir") {
       if (!need(o.screenshotDir)) return OptionsResult::Error;
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      std::string& device = o.com[a[5] - '1'];
+      if (!need(device)) return OptionsResult::Error;
+      if (!SerialSpecValid(device)) {
+        error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
+        return OptionsResult::Error;
+      }
     } else {
       error = "unknown option '" + args[i] + "'";
       return OptionsResult::Error;
@@ -94,7 +110,24 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
   return OptionsResult::Run;
 }
 
+std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
+                                                             std::string& warnings) {
+  std::array<std::shared_ptr<PortDevice>, 4> devices;
+  for (int i = 0; i < 4; ++i) {
+    std::string error;
+    devices[i] = OpenSerialDevice(o.com[i], clock, error);
+    if (!error.empty()) warnings += "--com" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
+  }
+  return devices;
+}
+
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& error) {
+  // The serial devices are opened before the screen is taken over, so that a
+  // device that cannot be opened is reported where the operator reads it.
+  auto clock = std::make_unique<SystemClock>();
+  std::string warnings;
+  auto serial = OpenSerialDevices(o, clock.get(), warnings);
+  if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
   std::unique_ptr<FrontEnd> fe;
   if (o.display == "terminal") {
     auto t = TerminalFrontEnd::Open(error);
@@ -114,10 +147,11 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     return nullptr;
 #endif
   }
-  auto p = std::make_unique<Platform>(std::move(fe), std::make_unique<SystemClock>(),
-                                      Files(o.directory), o.paceMs);
+  auto p = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(o.directory), o.paceMs);
   p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
   p->SetScreenshots(o.screenshot, o.screenshotDir);
+  for (int i = 0; i < 4; ++i)
+    if (serial[i]) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
   return p;
 }
 
