@@ -25,7 +25,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd examples/station && ../../$(BUILD)/orvela
+	cd examples/station && ../../$(BUILD)/orvela --com1 log:$(abspath $(BUILD))/com1.log
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
