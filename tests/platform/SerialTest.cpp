@@ -70,7 +70,9 @@ TEST(Serial, TermiosSettingBySetting) {
     EXPECT_EQ(cfgetispeed(&t), c.speed) << c.line;
     EXPECT_EQ(t.c_cflag & CSIZE, c.size) << c.line;
     EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity) << c.line;
-    if (c.parity) EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd) << c.line;
+    if (c.parity) {
+      EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd) << c.line;
+    }
     EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop) << c.line;
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD)) << "no modem wait: " << c.line;
     EXPECT_EQ(t.c_cflag & (CRTSCTS | HUPCL), 0u) << "no hardware flow control, lines kept on close";

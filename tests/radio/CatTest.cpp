@@ -53,7 +53,9 @@ TEST(Cat, SetupLines) {
       EXPECT_EQ(s.base, c.base) << c.line;
       EXPECT_EQ(s.divisor, c.divisor) << c.line;
     }
-    if (c.accepted) EXPECT_EQ(s.lineControl, c.lineControl) << c.line;
+    if (c.accepted) {
+      EXPECT_EQ(s.lineControl, c.lineControl) << c.line;
+    }
   }
 }
 
