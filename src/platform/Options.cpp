@@ -115,7 +115,9 @@ std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptio
   std::array<std::shared_ptr<PortDevice>, 4> devices;
   for (int i = 0; i < 4; ++i) {
     std::string error;
-    devices[i] = OpenSerialDevice(o.com[i], clock, error);
+    auto uart = OpenSerialDevice(o.com[i], clock, error);
+    if (uart) uart->SetPortName("COM" + std::to_string(i + 1));
+    devices[i] = uart;
     if (!error.empty()) warnings += "--com" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
   }
   return devices;

@@ -27,6 +27,14 @@ std::string UartSettings::Text() const {
   return std::to_string(Baud()) + " " + std::to_string(WordLength()) + Parity() + stop;
 }
 
+std::string Uart::Status() {
+  // The settings as programmed, also before a byte has gone out under them.
+  if (!everApplied_ && !pending_) return portName_ + " not set up";
+  const UartSettings programmed{dll_ | (dlm_ << 8), static_cast<uint8_t>(lcr_ & 0x7F)};
+  return portName_ + " " + (pending_ ? programmed : applied_).Text() + ", " + std::to_string(bytesSent_) +
+         " bytes sent";
+}
+
 void Uart::SetClock(Clock* clock) {
   clock_ = clock;
   startMs_ = clock ? clock->MonotonicMs() : 0;
@@ -120,7 +128,7 @@ bool SerialSpecValid(const std::string& spec) {
   return !spec.empty() && spec[0] == '/';
 }
 
-std::shared_ptr<PortDevice> OpenSerialDevice(const std::string& spec, Clock* clock, std::string& error) {
+std::shared_ptr<Uart> OpenSerialDevice(const std::string& spec, Clock* clock, std::string& error) {
   error.clear();
   if (spec == "none" || spec.empty()) return nullptr;
   if (spec.rfind("log:", 0) == 0) return SerialLog::Open(spec.substr(4), clock, error);

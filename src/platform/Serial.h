@@ -38,6 +38,9 @@ class Uart : public PortDevice {
   const UartSettings& Settings() const { return applied_; }
   bool SettingsApplied() const { return everApplied_; }
   long BytesSent() const { return bytesSent_; }
+  // "COM1 4800 8N2, 32 bytes sent": what the port has done, for the device line.
+  void SetPortName(std::string name) { portName_ = std::move(name); }
+  std::string Status();
 
  protected:
   // A set-up writes the line control more than once (0, then the value
@@ -62,6 +65,7 @@ class Uart : public PortDevice {
   long bytesSent_ = 0;
   Clock* clock_ = nullptr;
   int64_t startMs_ = 0;
+  std::string portName_ = "COM";
 };
 
 // log:FILE: one line for each change of the settings and one for each byte
@@ -83,7 +87,7 @@ class SerialLog : public Uart {
 // The device a --comN option names: "none" (nothing connected: null and no
 // error), "log:FILE", or the path of a serial device. Null with the reason in
 // `error` when it cannot be opened.
-std::shared_ptr<PortDevice> OpenSerialDevice(const std::string& spec, Clock* clock, std::string& error);
+std::shared_ptr<Uart> OpenSerialDevice(const std::string& spec, Clock* clock, std::string& error);
 // Whether a --comN value has one of those forms.
 bool SerialSpecValid(const std::string& spec);
 

@@ -94,12 +94,16 @@ TEST(Serial, LogOfSettingsAndBytes) {
   {
     auto log = SerialLog::Open(path, &clock, error);
     ASSERT_TRUE(log) << error;
+    log->SetPortName("COM1");
+    EXPECT_EQ(log->Status(), "COM1 not set up");
     clock.Advance(1520);
     ProgramPort(*log, 12, 0x1F);
+    EXPECT_EQ(log->Status(), "COM1 9600 8E2, 0 bytes sent");
     clock.Advance(3);
     Send(*log, "H");
     ProgramPort(*log, 12, 0x1F);  // the same set-up again: no change
     Send(*log, "i");
+    EXPECT_EQ(log->Status(), "COM1 9600 8E2, 2 bytes sent");
     clock.Advance(10);
     ProgramPort(*log, 96, 0x03);  // a set-up line only: no byte follows
     clock.Advance(100);
