@@ -4,6 +4,7 @@
 // receiver back, and a CAT file's lines reach the serial port with their pauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -55,14 +56,15 @@ struct PassRun {
   std::shared_ptr<TuningInputs> receiver;
   std::vector<Moment> moments;
   std::string dir;
+  std::vector<std::string> frequencyLines;  // each different text of the frequency line
 };
 
 // SO-50 from 11:30 on 21 January 2018 in test mode, 10 s added to each clock reading.
-PassRun TrackSo50(const std::string& catFile, int64_t f10AtMs) {
+PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs) {
   PassRun r;
-  r.dir = e2e::BuildStation(kOrvela);
+  r.dir = e2e::BuildStation(v);
   if (!catFile.empty()) WriteFile(r.dir, "SO-50com.dta", std::vector<uint8_t>(catFile.begin(), catFile.end()));
-  r.run = MakeRunAt(kOrvela, r.dir, 2018, 1, 21, 11, 30, 0, 100);
+  r.run = MakeRunAt(v, r.dir, 2018, 1, 21, 11, 30, 0, 100);
   Program& p = *r.run->program;
   r.receiver = std::make_shared<TuningInputs>(p.platform.ClockSource());
   p.platform.Ports().Attach(0x378, 3, r.receiver);
@@ -74,8 +76,11 @@ PassRun TrackSo50(const std::string& catFile, int64_t f10AtMs) {
   r.run->rig.keys->PressAt(f10AtMs, platform::scan::F10);
   // One moment a loop pass: the first screen after the range has changed
   // still belongs to the instant the range was computed for.
-  r.run->rig.keys->observer = [&r, &p](const platform::Display&, int64_t atMs) {
+  const int frequencyRow = v.IsOrvela() ? 21 : 12;
+  r.run->rig.keys->observer = [&r, &p, frequencyRow](const platform::Display&, int64_t atMs) {
     if (!p.tracking.passKnown || p.track.range == 0) return;
+    const std::string line = r.run->TextAt(54, frequencyRow, 18);
+    if (r.frequencyLines.empty() || r.frequencyLines.back() != line) r.frequencyLines.push_back(line);
     if (!r.moments.empty() && r.moments.back().range == p.track.range) {
       r.moments.back().down = r.receiver->downPulses;
       r.moments.back().up = r.receiver->upPulses;
@@ -106,8 +111,9 @@ int ExpectedSteps(const std::vector<Moment>& m, double t) {
   return std::max(0, static_cast<int>(std::floor((kStart - rx) / kStep)));
 }
 
-TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
-  PassRun r = TrackSo50("", 45 * 1000);
+// One pass of SO-50 without a CAT file, checked against the Doppler curve.
+void CheckPulseTunedPass(const Variant& v) {
+  PassRun r = TrackSo50(v, "", 45 * 1000);
   const std::vector<Moment>& m = r.moments;
   ASSERT_FALSE(m.empty());
   // The pass: from the first moment above the horizon to the last.
@@ -124,25 +130,39 @@ TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
   // At a few instants of the pass the receiver stands where the Doppler
   // shift puts the receive frequency: allow for the sampling (a sample is up
   // to one loop pass and 5.4 s old) by the change of the curve over 20 s.
-  int checked = 0;
   for (double f : {0.55, 0.62, 0.7, 0.85}) {
     const Moment& at = m[rise + static_cast<size_t>((set - rise) * f)];
     const int expected = ExpectedSteps(m, at.now);
     const int slack = 1 + std::abs(ExpectedSteps(m, at.now - 20.0 / 86400) - expected);
     EXPECT_NEAR(at.down, expected, slack) << "at " << f << " of the pass";
     EXPECT_EQ(at.up, 0);
-    ++checked;
   }
-  EXPECT_EQ(checked, 4);
   const int total = m[set].down;
   EXPECT_GT(total, 15) << "SO-50 falls well over 15 steps of 0.5 kHz below 436.800";
   EXPECT_EQ(r.receiver->downPulses, total) << "no Down pulse after the pass";
   EXPECT_EQ(r.receiver->upPulses, total) << "the receiver is back on its start frequency";
   EXPECT_EQ(p.radio.pulsesGiven, 0);
+  // The operator saw the speed before the pass, the receiver's frequency
+  // step by step during it, and the speed again after it.
+  const std::vector<std::string>& seen = r.frequencyLines;
+  auto shown = [&seen](const std::string& text) { return std::find(seen.begin(), seen.end(), text) != seen.end(); };
+  EXPECT_TRUE(shown("Frx = 436.8000 MHz")) << "the start frequency before the first pulse";
+  EXPECT_TRUE(shown("Frx = 436.7950 MHz")) << "ten steps down";
+  EXPECT_TRUE(shown("Frx = " + text::RealText(kStart - total * kStep, 8, 4) + " MHz")) << "the lowest";
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[1].substr(0, 9), "Lahestyi ") << "after the blank line of the first sample";
+  EXPECT_EQ(seen.back().substr(0, 9), "Loittoni ");
+}
+
+TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    SCOPED_TRACE(v->name);
+    CheckPulseTunedPass(*v);
+  }
 }
 
 TEST(RadioRun, ACatFileIsSentAtTheStartAndAgainAfterThePass) {
-  PassRun r = TrackSo50("# SO-50\r\ncom1 4800baud 8bit 2stop\r\nFA1;\r\nMD4;\r\n", 45 * 1000);
+  PassRun r = TrackSo50(kOrvela, "# SO-50\r\ncom1 4800baud 8bit 2stop\r\nFA1;\r\nMD4;\r\n", 45 * 1000);
   r.run.reset();  // the log is complete once the port is gone
   std::ifstream in(r.dir + "/com1.log");
   std::vector<std::pair<long, std::string>> lines;
