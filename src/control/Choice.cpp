@@ -7,6 +7,7 @@
 
 #include "control/Loop.h"
 #include "program/Program.h"
+#include "rotator/RotatorControl.h"
 #include "display/WorldMap.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
@@ -178,7 +179,7 @@ void ResetTrackState(Program& p) {
   p.radio.dopplerRefTime = 0;
   p.radio.catStartDone = false;
   TrackingState& t = p.tracking;
-  p.rotator.azForce = p.rotator.elForce = true;
+  ResetRotatorTrack(p);
   t.alternationDisplayPending = true;
   t.belowTrigger = true;
   t.passKnown = true;

@@ -18,6 +18,7 @@
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
 #include "radio/Doppler.h"
+#include "rotator/RotatorControl.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void NewChoiceKey(Program& p) {
   }
   t.selectionState = SelectionState::Reselecting;
   t.choiceIndex = 1;
+  p.rotator.azForce = p.rotator.elForce = true;
   if (t.alternationWanted) {
     ClearMessageRow2(p);
     ClearMessageRow3(p);
@@ -247,6 +249,8 @@ PassResult TrackingPass(Program& p) {
     }
   }
 
+  // 10: the rotators.
+  RotatorPassStep(p);
   // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
   DopplerSample(p);
   EndOfPassRetune(p);

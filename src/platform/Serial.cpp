@@ -111,16 +111,20 @@ std::shared_ptr<SerialLog> SerialLog::Open(const std::string& path, Clock* clock
   return log;
 }
 
-SerialLog::~SerialLog() {
+void SerialLog::Close() {
+  if (!file_) return;
   ApplyPending();
   std::fclose(file_);
+  file_ = nullptr;
 }
 
 void SerialLog::Apply(const UartSettings& s, int64_t atMs) {
-  std::fprintf(file_, "%" PRId64 " set %s\n", atMs, s.Text().c_str());
+  if (file_) std::fprintf(file_, "%" PRId64 " set %s\n", atMs, s.Text().c_str());
 }
 
-void SerialLog::Transmit(uint8_t byte) { std::fprintf(file_, "%" PRId64 " tx %02X\n", Ms(), byte); }
+void SerialLog::Transmit(uint8_t byte) {
+  if (file_) std::fprintf(file_, "%" PRId64 " tx %02X\n", Ms(), byte);
+}
 
 bool SerialSpecValid(const std::string& spec) {
   if (spec == "none") return true;

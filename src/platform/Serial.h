@@ -40,7 +40,7 @@ class Uart : public PortDevice {
   long BytesSent() const { return bytesSent_; }
   // "COM1 4800 8N2, 32 bytes sent": what the port has done, for the device line.
   void SetPortName(std::string name) { portName_ = std::move(name); }
-  std::string Status();
+  std::string Status() override;
 
  protected:
   // A set-up writes the line control more than once (0, then the value
@@ -73,7 +73,8 @@ class Uart : public PortDevice {
 class SerialLog : public Uart {
  public:
   static std::shared_ptr<SerialLog> Open(const std::string& path, Clock* clock, std::string& error);
-  ~SerialLog() override;
+  ~SerialLog() override { Close(); }
+  void Close() override;  // the settings still to be written, then the file closed
 
  protected:
   void Apply(const UartSettings& s, int64_t atMs) override;

@@ -74,32 +74,35 @@ std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string&
   return std::shared_ptr<SerialTty>(new SerialTty(fd, path));
 }
 
-SerialTty::~SerialTty() {
+void SerialTty::Close() {
+  if (fd_ < 0) return;
   ApplyPending();  // the port stays as the program set it up
   ::close(fd_);
+  fd_ = -1;
 }
 
 void SerialTty::Apply(const UartSettings& s, int64_t) {
   termios t;
-  if (tcgetattr(fd_, &t) != 0) return;
+  if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
   UartTermios(t, s);
   tcsetattr(fd_, TCSADRAIN, &t);  // bytes already queued go out as they were set up
 }
 
 void SerialTty::Transmit(uint8_t byte) {
-  while (::write(fd_, &byte, 1) < 0 && errno == EINTR) {
+  while (fd_ >= 0 && ::write(fd_, &byte, 1) < 0 && errno == EINTR) {
   }
 }
 
 bool SerialTty::TransmitterEmpty() {
   int queued = 0;
-  if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return true;
+  if (fd_ < 0 || ioctl(fd_, TIOCOUTQ, &queued) != 0) return true;
   return queued == 0;
 }
 
 void SerialTty::ModemControl(uint8_t value) {
   // DTR is bit 0 and RTS bit 1 of the modem control register. A device
   // without modem lines (a pseudo-terminal) refuses this; nothing to do then.
+  if (fd_ < 0) return;
   int dtr = TIOCM_DTR, rts = TIOCM_RTS;
   ioctl(fd_, (value & 0x01) ? TIOCMBIS : TIOCMBIC, &dtr);
   ioctl(fd_, (value & 0x02) ? TIOCMBIS : TIOCMBIC, &rts);

@@ -20,7 +20,8 @@ bool UartTermios(termios& t, const UartSettings& s);
 class SerialTty : public Uart {
  public:
   static std::shared_ptr<SerialTty> Open(const std::string& path, std::string& error);
-  ~SerialTty() override;
+  ~SerialTty() override { Close(); }
+  void Close() override;  // the settings still to be applied, then the device closed
   const std::string& Path() const { return path_; }
 
  protected:

@@ -5,12 +5,9 @@
 
 #include "program/Program.h"
 #include "platform/Text.h"
+#include "rotator/RotatorInterface.h"
 
 namespace {
-
-// The printer port's control register, shared with the rotator interface.
-void WriteControl(Program& p, uint8_t value) { p.platform.Out(p.rotator.lptControlPort, value); }
-void RestoreControl(Program&) {}
 
 bool TestMode(const Program& p) { return p.clock.timeStep > 0; }
 

@@ -1,7 +1,8 @@
-// Whole passes in test mode with a receiver on the printer port's tuning
-// lines and a radio on COM1: the Down pulses follow the Doppler curve worked
-// out here from the range rate, the Up pulses after the pass bring the
-// receiver back, and a CAT file's lines reach the serial port with their pauses.
+// Whole passes in test mode with the simulated interface unit and its
+// receiver on the printer port and a radio on COM1: the Down pulses follow
+// the Doppler curve worked out here from the range rate, the Up pulses after
+// the pass bring the receiver back to its start frequency, and a CAT file's
+// lines reach the serial port with their pauses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,35 +11,12 @@
 #include <sstream>
 
 #include "StationFixture.h"
+#include "platform/InterfaceUnit.h"
 #include "platform/Serial.h"
 
 using namespace testing_support;
 
 namespace {
-
-// A receiver's tuning inputs: pin 14 (control bit 1 set) steps it down, pin
-// 16 (control bit 2 clear) up, each pulse that lasts at least 3 ms.
-class TuningInputs : public platform::PortDevice {
- public:
-  explicit TuningInputs(platform::Clock& c) : clock_(c) {}
-  uint8_t In(int offset) override { return offset == 2 ? control_ : 0xFF; }
-  void Out(int offset, uint8_t value) override {
-    if (offset != 2) return;
-    const int64_t now = clock_.MonotonicMs();
-    const bool down = value & 0x02, up = !(value & 0x04);
-    if (downSince_ >= 0 && !down && now - downSince_ >= 3) ++downPulses;
-    if (upSince_ >= 0 && !up && now - upSince_ >= 3) ++upPulses;
-    downSince_ = down ? (downSince_ >= 0 ? downSince_ : now) : -1;
-    upSince_ = up ? (upSince_ >= 0 ? upSince_ : now) : -1;
-    control_ = value;
-  }
-  int downPulses = 0, upPulses = 0;
-
- private:
-  platform::Clock& clock_;
-  uint8_t control_ = 0x04;
-  int64_t downSince_ = -1, upSince_ = -1;
-};
 
 // What the run was doing at one presented screen.
 struct Moment {
@@ -53,7 +31,7 @@ constexpr double kStart = 436.800, kDownlink = 436.795, kOffset = 0.0015, kStep 
 
 struct PassRun {
   std::unique_ptr<Run> run;
-  std::shared_ptr<TuningInputs> receiver;
+  platform::SimulatedInterfaceUnit* receiver = nullptr;
   std::vector<Moment> moments;
   std::string dir;
   std::vector<std::string> frequencyLines;  // each different text of the frequency line
@@ -66,8 +44,11 @@ PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs)
   if (!catFile.empty()) WriteFile(r.dir, "SO-50com.dta", std::vector<uint8_t>(catFile.begin(), catFile.end()));
   r.run = MakeRunAt(v, r.dir, 2018, 1, 21, 11, 30, 0, 100);
   Program& p = *r.run->program;
-  r.receiver = std::make_shared<TuningInputs>(p.platform.ClockSource());
-  p.platform.Ports().Attach(0x378, 3, r.receiver);
+  platform::InterfaceUnitSettings unit;  // both axes in automatic control
+  unit.receiverKnown = true;
+  unit.rxStartMHz = kStart;
+  unit.rxStepMHz = kStep;
+  r.receiver = r.run->rig.AttachUnit(&unit);
   std::string error;
   auto log = platform::SerialLog::Open(r.dir + "/com1.log", &p.platform.ClockSource(), error);
   EXPECT_TRUE(log) << error;
@@ -82,12 +63,12 @@ PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs)
     const std::string line = r.run->TextAt(54, frequencyRow, 18);
     if (r.frequencyLines.empty() || r.frequencyLines.back() != line) r.frequencyLines.push_back(line);
     if (!r.moments.empty() && r.moments.back().range == p.track.range) {
-      r.moments.back().down = r.receiver->downPulses;
-      r.moments.back().up = r.receiver->upPulses;
+      r.moments.back().down = r.receiver->DownPulses();
+      r.moments.back().up = r.receiver->UpPulses();
       return;
     }
-    r.moments.push_back({atMs, p.clock.now, p.track.range, p.track.elevationRounded, r.receiver->downPulses,
-                         r.receiver->upPulses});
+    r.moments.push_back({atMs, p.clock.now, p.track.range, p.track.elevationRounded, r.receiver->DownPulses(),
+                         r.receiver->UpPulses()});
   };
   RunStart(*r.run);
   EXPECT_EQ(r.run->exitCode, 0);
@@ -139,16 +120,29 @@ void CheckPulseTunedPass(const Variant& v) {
   }
   const int total = m[set].down;
   EXPECT_GT(total, 15) << "SO-50 falls well over 15 steps of 0.5 kHz below 436.800";
-  EXPECT_EQ(r.receiver->downPulses, total) << "no Down pulse after the pass";
-  EXPECT_EQ(r.receiver->upPulses, total) << "the receiver is back on its start frequency";
+  EXPECT_EQ(r.receiver->DownPulses(), total) << "no Down pulse after the pass";
+  EXPECT_EQ(r.receiver->UpPulses(), total) << "the receiver is back on its start frequency";
+  EXPECT_EQ(r.receiver->StepsBelowStart(), 0);
+  ASSERT_TRUE(r.receiver->ReceiverMHz());
+  EXPECT_NEAR(*r.receiver->ReceiverMHz(), kStart, 1e-9);
   EXPECT_EQ(p.radio.pulsesGiven, 0);
+  EXPECT_TRUE(p.start.antennaControlOn) << "the pulses shared the port with the rotators";
   // The operator saw the speed before the pass, the receiver's frequency
   // step by step during it, and the speed again after it.
   const std::vector<std::string>& seen = r.frequencyLines;
   auto shown = [&seen](const std::string& text) { return std::find(seen.begin(), seen.end(), text) != seen.end(); };
   EXPECT_TRUE(shown("Frx = 436.8000 MHz")) << "the start frequency before the first pulse";
-  EXPECT_TRUE(shown("Frx = 436.7950 MHz")) << "ten steps down";
   EXPECT_TRUE(shown("Frx = " + text::RealText(kStart - total * kStep, 8, 4) + " MHz")) << "the lowest";
+  int steps = 0;  // the frequency shown goes down in whole steps
+  for (const std::string& line : seen) {
+    if (line.rfind("Frx = ", 0) != 0) continue;
+    const double mhz = std::stod(line.substr(6, 8));
+    const int k = static_cast<int>(std::lround((kStart - mhz) / kStep));
+    EXPECT_NEAR(mhz, kStart - k * kStep, 0.00005) << line;
+    EXPECT_GE(k, steps) << line;
+    steps = k;
+  }
+  EXPECT_EQ(steps, total);
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[1].substr(0, 9), "Lahestyi ") << "after the blank line of the first sample";
   EXPECT_EQ(seen.back().substr(0, 9), "Loittoni ");
@@ -163,6 +157,7 @@ TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
 
 TEST(RadioRun, ACatFileIsSentAtTheStartAndAgainAfterThePass) {
   PassRun r = TrackSo50(kOrvela, "# SO-50\r\ncom1 4800baud 8bit 2stop\r\nFA1;\r\nMD4;\r\n", 45 * 1000);
+  const int upPulses = r.receiver->UpPulses();
   r.run.reset();  // the log is complete once the port is gone
   std::ifstream in(r.dir + "/com1.log");
   std::vector<std::pair<long, std::string>> lines;
@@ -184,7 +179,7 @@ TEST(RadioRun, ACatFileIsSentAtTheStartAndAgainAfterThePass) {
   ASSERT_GT(setMs, 0);
   EXPECT_GE(lines[9].first, setMs) << "the second time once the satellite has set";
   EXPECT_LT(lines[9].first, setMs + 2000 + 100) << "after the two seconds of the test-mode notice";
-  EXPECT_EQ(r.receiver ? r.receiver->upPulses : -1, 0) << "the CAT file, not Up pulses, brings the radio back";
+  EXPECT_EQ(upPulses, 0) << "the CAT file, not Up pulses, brings the radio back";
 }
 
 }  // namespace

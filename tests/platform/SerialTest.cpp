@@ -175,7 +175,7 @@ TEST(Serial, DevicesThatCannotBeUsed) {
   std::string warnings;
   auto devices = OpenSerialDevices(o, nullptr, warnings);
   for (const auto& d : devices) EXPECT_FALSE(d);
-  EXPECT_EQ(warnings, "--com1: cannot open the serial device /no/such/ttyS9: No such file or directory; nothing connected\n");
+  EXPECT_EQ(warnings, "serial port COM1: cannot open the serial device /no/such/ttyS9: No such file or directory; nothing connected\n");
   EXPECT_NE(HelpText("orvela").find("--com1 DEVICE"), std::string::npos);
 }
 

@@ -118,6 +118,29 @@ TEST(Pulses, UpPulsesGiveBackWhatThePassTook) {
   EXPECT_EQ(r.run->TextAt(48, 24, 25), std::string(25, ' '));
 }
 
+TEST(Pulses, WithAntennaControlTheAxisSelectionIsPutBack) {
+  Rig r = MakeRig(kOrvela);
+  Program& p = r.P();
+  p.start.antennaControlOn = true;
+  p.rotator.controlShadow = 0x0C;  // azimuth selected at the last axis operation
+  p.radio.rxFreq = 145.8890;
+  DownPulseStep(p);
+  std::vector<PortAccess> w = r.lpt->Writes();
+  ASSERT_EQ(w.size(), 5u);
+  EXPECT_EQ(w.back().value, 0x0C) << "after the pulse train";
+  r.lpt->accesses.clear();
+  UpPulseStep(p);
+  w = r.lpt->Writes();
+  ASSERT_EQ(w.size(), 5u);
+  EXPECT_EQ(w[3].value, kTuningIdle);
+  EXPECT_EQ(w.back().value, 0x0C);
+  r.lpt->accesses.clear();
+  UpPulseStep(p);
+  w = r.lpt->Writes();
+  ASSERT_EQ(w.size(), 1u) << "no pulse to give back: the selection is still put back";
+  EXPECT_EQ(w[0].value, 0x0C);
+}
+
 TEST(Pulses, SwitchPulsesBetweenAlternatingSatellites) {
   struct Case {
     double first, second;
