@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -78,35 +79,34 @@ TEST(Cat, FileNamesAndLines) {
   EXPECT_EQ(lines(hundred + "\nnext\n"), (V{std::string(80, 'x'), "next"})) << "the rest of a long line is skipped";
 }
 
-// The UART accesses of a CAT step: writes and line-status reads.
-std::vector<PortAccess> UartSequence(const Rig& r) { return r.uart->accesses; }
-PortAccess W(int offset, uint8_t value) { return {0, offset, value, true}; }
-PortAccess R(int offset) { return {0, offset, 0x60, false}; }
-
 TEST(Cat, RegisterSequenceAndPauses) {
+  // The sequence as the port log shows it: "ms in|out address value".
   Rig r = MakeRig(kOrvela);
   WriteCatFile(r, "AO-91com.dta",
                "# radio set-up\r\ncom1 9600baud 8bit even 2stop\r\nHi\r\n# not sent\r\n\r\nA\r\n");
   Program& p = r.P();
-  const int64_t t0 = r.Ms();
+  const std::string logPath = r.dir + "/ports.log";
+  std::string error;
+  ASSERT_TRUE(p.platform.Ports().OpenLog(logPath, p.platform.ClockSource(), error)) << error;
   CatStep(p, "AO-91");
+  const int64_t end = r.Ms();
+  p.platform.Ports().CloseDevices();
   EXPECT_TRUE(p.radio.catStartDone);
   EXPECT_FALSE(p.radio.upDownMode);
-  const std::vector<PortAccess> expected = {
-      W(3, 0x80), W(4, 0), W(0, 12), W(1, 0), W(1, 0), W(2, 0), W(3, 0), W(4, 0), W(3, 0x1F), W(4, 0),
-      R(5), W(0, 'H'), W(1, 0), R(5), W(0, 'i'), W(1, 0),  // "Hi", then 500 ms
-      // the comment is skipped; the empty line sends nothing but waits 500 ms
-      R(5), W(0, 'A'), W(1, 0),
+  const std::vector<std::string> expected = {
+      // divisor latch on, modem control off; divisor 12; FIFO control 0; latch off; 8E2
+      "0 out 3fb 80", "0 out 3fc 00", "0 out 3f8 0c", "0 out 3f9 00", "0 out 3f9 00", "0 out 3fa 00",
+      "0 out 3fb 00", "0 out 3fc 00", "0 out 3fb 1f", "0 out 3fc 00",
+      // "Hi": transmitter empty, 1 ms, the byte (and 0 to the interrupt enable)
+      "0 in 3fd 60", "1 out 3f8 48", "1 out 3f9 00", "1 in 3fd 60", "2 out 3f8 69", "2 out 3f9 00",
+      // 500 ms after the line; the comment is skipped; the empty line only waits 500 ms
+      "1002 in 3fd 60", "1003 out 3f8 41", "1003 out 3f9 00",
   };
-  const std::vector<PortAccess> got = UartSequence(r);
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "access " << i;
-  // Timing: 1 ms between the status read and the byte, 500 ms after each sent line.
-  EXPECT_EQ(got[11].ms - got[10].ms, 1);
-  EXPECT_EQ(got[10].ms - t0, 0);
-  EXPECT_EQ(got[14].ms - got[13].ms, 1);
-  EXPECT_EQ(got[16].ms - got[14].ms, 500 + 500) << "after \"Hi\" and after the empty line";
-  EXPECT_EQ(r.Ms() - got[17].ms, 500);
+  std::vector<std::string> got;
+  std::ifstream in(logPath);
+  for (std::string line; std::getline(in, line);) got.push_back(line);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(end, 1003 + 500) << "500 ms after the last line";
 }
 
 TEST(Cat, FilesThatSendNothingOrRetryTheSetup) {
