@@ -26,7 +26,7 @@ SetupLine ParseSetupLine(std::string_view line);
 // directory (a path separator, a leading dot).
 std::string CatFileName(std::string_view satName);
 // The lines of a DOS text file, each kept to its first 80 characters. With
-// `complete` only the lines whose end-of-line mark has been read count.
+// `completeOnly` only the lines whose end-of-line mark has been read count.
 std::vector<std::string> TextLines(const std::vector<uint8_t>& bytes, bool completeOnly = false);
 
 // Looks for the CAT file of `name5` (a satellite name cut to five
