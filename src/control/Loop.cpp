@@ -19,6 +19,7 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "radio/Doppler.h"
 #include "rotator/RotatorControl.h"
 
 namespace {
@@ -262,6 +263,11 @@ PassResult TrackingPass(Program& p) {
 
   // 10: the rotators.
   RotatorPassStep(p);
+  // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
+  DopplerSample(p);
+  EndOfPassRetune(p);
+  // 13: the start tuning by CAT, once per satellite taken.
+  StartTuning(p);
 
   // 12: the alternation rules; a switch ends the pass (the other satellite
   // has been prepared and the loop starts afresh with it).

@@ -30,6 +30,8 @@ const char* kExtraIni =
     "[frequency]\nrigSatName = AO-7\nuplinkMHz = 432.125\ndownlinkMHz = 145.950\ntuneStartMHz = 145.950\n"
     "[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = B 0 127\nrange = A 128 255\n";
 
+std::string WithExtras(std::string ini) { return ini + kExtraIni; }
+
 struct Pass { double aos = 0, maxElevation = -99; };
 
 // The satellite's next pass after `from` (day number of 2018) over the
@@ -91,7 +93,7 @@ std::unique_ptr<Run> Alternate(const Variant& v, const std::string& dir, const s
 TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    const std::string dir = e2e::BuildStation(*v, "", kExtraIni);
+    const std::string dir = e2e::BuildStation(*v, "", WithExtras);
     const Pass ao7 = NextPass(*v, dir, "AO-7", kStartDay), so50 = NextPass(*v, dir, "SO-50", kStartDay);
     ASSERT_LT(so50.aos, ao7.aos);
     ASSERT_GT(ao7.aos, so50.aos + 0.002) << "AO-7 rises while SO-50 is up";
@@ -202,7 +204,7 @@ TEST(AlternationRun, ASatelliteWithoutAPassLeavesTheOtherTracked) {
 }
 
 TEST(AlternationRun, F5EndsTheAlternation) {
-  const std::string dir = e2e::BuildStation(kOrvela, "", kExtraIni);
+  const std::string dir = e2e::BuildStation(kOrvela, "", WithExtras);
   auto run = MakeRunAt(kOrvela, dir, 2018, 1, 21, 11, 0, 0, 500);
   run->rig.keys->Type(std::string("e1\rk") + kAo7 + "\r" + kSo50 + "\r");
   run->rig.keys->PressAt(60000, F5);
