@@ -6,6 +6,8 @@
 #include "control/Choice.h"
 #include "orbit/ElementSet.h"
 #include "program/Program.h"
+#include "radio/Cat.h"
+#include "radio/Pulses.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ bool AlternationCheck(Program& p) {
   // A2: the first satellite's pass has begun while the second is tracked.
   // (Without alternation the second name is empty.)
   if (t.currentSatName == t.secondSatName && !t.firstNoPass && t.aosFirst > 0 && p.clock.now > t.aosFirst) {
+    // The radio goes over to the first satellite: the pulses of the pass given
+    // back with the switch pulses to its start frequency, or its CAT file.
+    if (p.radio.upDownMode && p.radio.pulsesGiven > 0) UpPulseStep(p);
+    else CatStep(p, First5(t.firstSatName));
     SwitchTo(p, t.firstSatName);
     return true;
   }

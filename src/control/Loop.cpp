@@ -266,12 +266,11 @@ PassResult TrackingPass(Program& p) {
   // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
   DopplerSample(p);
   EndOfPassRetune(p);
-  // 13: the start tuning by CAT, once per satellite taken.
-  StartTuning(p);
-
   // 12: the alternation rules; a switch ends the pass (the other satellite
   // has been prepared and the loop starts afresh with it).
   if (AlternationCheck(p)) return PassResult::Switch;
+  // 13: the start tuning by CAT, once per satellite taken.
+  StartTuning(p);
 
   // 14: the first pass after a new choice redraws the marker.
   if (t.selectionState == SelectionState::FirstPass) {

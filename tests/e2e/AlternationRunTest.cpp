@@ -9,6 +9,7 @@
 #include "orbit/ElementSet.h"
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"
+#include "platform/InterfaceUnit.h"
 
 using namespace testing_support;
 using e2e::Snapshot;
@@ -24,10 +25,12 @@ constexpr const char* kAo7 = "1";
 constexpr const char* kSo50 = "5";
 const double kStartDay = 21 + 11 / 24.0;
 
-// Frequencies for AO-7 (SO-50 has its own in the station), so that both have
-// a tuning start frequency, and a schedule for AO-7.
+// Frequencies for AO-7 (SO-50 has its own in the station, tuned by pulses
+// from 436.800 MHz), so that both have a tuning start frequency, and a
+// schedule for AO-7. AO-7's start frequency is put 20 receiver steps below
+// SO-50's so that the switch between them takes 20 pulses.
 const char* kExtraIni =
-    "[frequency]\nrigSatName = AO-7\nuplinkMHz = 432.125\ndownlinkMHz = 145.950\ntuneStartMHz = 145.950\n"
+    "[frequency]\nrigSatName = AO-7\nuplinkMHz = 432.125\ndownlinkMHz = 436.785\ntuneStartMHz = 436.790\n"
     "[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = B 0 127\nrange = A 128 255\n";
 
 std::string WithExtras(std::string ini) { return ini + kExtraIni; }
@@ -78,14 +81,23 @@ Places PlacesOf(const Variant& v) {
   return {5, 13, 5, 11, 36, 12, " 1. ", " UTC "};
 }
 
+// A run from 11:00 UTC alternating the two satellites of these numbers, with
+// a screen a second in `shots`; `watch` also sees every screen presented.
 std::unique_ptr<Run> Alternate(const Variant& v, const std::string& dir, const std::string& first,
                                const std::string& second, int64_t f10AtMs, std::vector<Snapshot>& shots,
-                               const std::function<void(Run&)>& more = {}) {
+                               const std::function<void(Run&, const platform::Display&)>& watch = {}) {
   auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 0, 0, 500);
   run->rig.keys->Type("e1\rk" + first + "\r" + second + "\r");
-  if (more) more(*run);  // keys are released in the order they were scripted
   run->rig.keys->PressAt(f10AtMs, F10);
   e2e::RecordEverySecond(*run, shots);
+  if (watch) {
+    auto everySecond = run->rig.keys->observer;
+    Run* r = run.get();
+    run->rig.keys->observer = [everySecond, watch, r](const platform::Display& d, int64_t atMs) {
+      everySecond(d, atMs);
+      watch(*r, d);
+    };
+  }
   RunStart(*run);
   return run;
 }
@@ -99,7 +111,18 @@ TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
     ASSERT_GT(ao7.aos, so50.aos + 0.002) << "AO-7 rises while SO-50 is up";
     const Places at = PlacesOf(*v);
     std::vector<Snapshot> shots;
-    auto run = Alternate(*v, dir, kAo7, kSo50, 55 * 60 * 1000, shots);
+    // The receiver's pulse counts: the Down pulses of SO-50's pass when the
+    // first Up pulse came, and both counts on the first screen of AO-7.
+    int downBeforeUp = -1;
+    struct Counts { int down = -1, up = -1; } firstOfAo7;
+    auto watch = [&](testing_support::Run& r, const platform::Display& d) {
+      const platform::SimulatedInterfaceUnit& unit = *r.rig.unit;
+      if (downBeforeUp < 0 && unit.UpPulses() > 0) downBeforeUp = unit.DownPulses() - (unit.UpPulses() - 1);
+      const std::string name = text::ToUtf8(d.RowText(at.nameRow).substr(at.nameCol - 1, 6));
+      if (firstOfAo7.down < 0 && name == " AO-7 " && d.RowText(1).substr(0, 4) == "Kork")
+        firstOfAo7 = {unit.DownPulses(), unit.UpPulses()};
+    };
+    auto run = Alternate(*v, dir, kAo7, kSo50, 55 * 60 * 1000, shots, watch);
     ASSERT_EQ(run->exitCode, 0);
     const TrackingState& t = run->program->tracking;
 
@@ -131,6 +154,11 @@ TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
     }
     ASSERT_TRUE(lastSo50 && firstAo7);
     EXPECT_GE(std::stoi(lastSo50->At(8, 1, 3)), 0) << "SO-50 was up when the switch came";
+    // The receiver went over with the switch: SO-50's Down pulses given back
+    // as Up pulses, then 20 switch pulses down to AO-7's start frequency.
+    ASSERT_GT(downBeforeUp, 0) << "SO-50's pass was tuned by Down pulses";
+    EXPECT_EQ(firstOfAo7.up, downBeforeUp) << "all given back";
+    EXPECT_EQ(firstOfAo7.down - downBeforeUp, 20) << "then the switch pulses";
     const int switchedAt = Seconds(firstAo7->At(at.clockCol, at.clockRow, 10));
     EXPECT_GE(switchedAt, DaySeconds(ao7.aos) - 1);
     EXPECT_LE(switchedAt, DaySeconds(ao7.aos) + 26 + 8) << "the first search step above the horizon, and the preparation";
