@@ -41,6 +41,11 @@ void UpdateDisplayClock(Program& p) {
     hours -= 24.0 * days;
   }
   t.hhmm = std::trunc(hours) * 100.0 + minutes;
+  UpdateDisplayClockTexts(p);
+}
+
+void UpdateDisplayClockTexts(Program& p) {
+  TrackingState& t = p.tracking;
   t.hhmmText = FormatHhmm(t.hhmm);
   t.dayText = text::TwoDigitsZero(t.displayDay);
   t.monthText = text::TwoDigitsZero(t.displayMonth);

@@ -5,3 +5,6 @@ struct Program;
 
 // The display clock and date for the instant p.clock.now.
 void UpdateDisplayClock(Program& p);
+// The texts of the display clock (time, day, month, year, date) for the
+// values UpdateDisplayClock left.
+void UpdateDisplayClockTexts(Program& p);
