@@ -56,6 +56,7 @@ void SearchStep(Program& p) {
   // rise records its own and the two lines describe one pass.
   if (t.aosMark >= -9.0 && !t.aosPassReachedZero && !(elevation > -0.3)) t.aosMark = -10.0;
   if (elevation > -0.3 && t.aosMark < -9.0) {
+    UpdateDisplayClockTexts(p);
     t.aosMark = elevation;
     if (first) {
       t.aosFirst = p.clock.now;
@@ -68,6 +69,7 @@ void SearchStep(Program& p) {
   }
   if (t.aosMark >= -9.0 && elevation >= 0) t.aosPassReachedZero = true;
   if (elevation < t.maxSearchElevation && elevation >= 0) {
+    UpdateDisplayClockTexts(p);
     t.maxLine = text::KeepFirst(
         "El maks=" + text::RealText(t.maxSearchElevation, 3, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
     if (first) t.maxElFirst = t.maxSearchElevation;

@@ -40,7 +40,10 @@ struct TrackingState {
   int displayMonth = 1;
   double displayDay = 1.0, displayYear = 0.0;
   double hhmm = 0.0;
+  // The texts are built from the values above only when something reads
+  // them (UpdateDisplayClockTexts): the search steps need them only twice.
   std::string hhmmText, dayText, monthText, yearText, dateText;
+  bool clockTextsDue = true;
 
   // Alternation.
   bool passEntered = true;
