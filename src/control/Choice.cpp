@@ -7,6 +7,7 @@
 
 #include "control/Loop.h"
 #include "program/Program.h"
+#include "rotator/RotatorControl.h"
 #include "display/WorldMap.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
@@ -173,7 +174,7 @@ void FirstRun(Program& p) {
 void ResetTrackState(Program& p) {
   ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
   TrackingState& t = p.tracking;
-  p.rotator.azForce = p.rotator.elForce = true;
+  ResetRotatorTrack(p);
   t.alternationDisplayPending = true;
   t.belowTrigger = true;
   t.passKnown = true;

@@ -79,6 +79,8 @@ const RecordedRun kRuns[] = {
     {"mirvalo-vga-low", &kMirvalo, platform::Adapter::Vga, 21, 22, 0, "e1\re11\r", 21000},
 };
 
+void PrintTo(const RecordedRun& r, std::ostream* os) { *os << r.name; }
+
 constexpr int kCheckpoint = 2000;  // passes between two recorded hashes
 
 // One line per run: its name, the number of screen changes, and the chained
