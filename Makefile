@@ -44,11 +44,15 @@ bench: bench-deps
 # The simulated interface unit and receiver on printer port 1, SO-50's CAT file
 # sent to a log in the build folder, and the PC clock set a few minutes before
 # a pass of SO-50 over the example station (the example's element sets are of
-# January 2018).
+# January 2018). PROGRAM=mirvalo starts MIRVALO in its own example station (its
+# mode file has MIRVALO's record size).
 RUN_OPTIONS = --lpt1 sim:rx=436.800/0.0005 --com1 log:$(abspath $(BUILD))/com1.log --clock 2018-01-21T13:34:00
+PROGRAM ?= orvela
+STATION_DIR = $(if $(filter mirvalo,$(PROGRAM)),examples/mirvalo-station,examples/station)
 
 run: build
-	cd examples/station && ../../$(BUILD)/orvela $(RUN_OPTIONS)
+	@case "$(PROGRAM)" in orvela|mirvalo) ;; *) echo "PROGRAM is orvela or mirvalo"; exit 2;; esac
+	cd $(STATION_DIR) && ../../$(BUILD)/$(PROGRAM) $(RUN_OPTIONS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

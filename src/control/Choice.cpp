@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "radio/Cat.h"
 #include "radio/FrameLines.h"
+#include "modes/ModeFile.h"
 #include "radio/Pulses.h"
 
 namespace {
@@ -168,6 +169,7 @@ void FirstRun(Program& p) {
   t.displayDay = p.clock.utcDayOfMonth;
   t.displayYear = p.clock.utcYear2;
   p.clock.firstReading = false;
+  LookUpModeSchedule(p);
   if (p.display.stationMarkerDrawn == 0) DrawStationCross(p, p.station.latitude, p.station.longitude);
 }
 
@@ -175,6 +177,7 @@ void FirstRun(Program& p) {
 
 void ResetTrackState(Program& p) {
   ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
+  ClearPhaseRanges(p.modes.schedule);
   p.radio.dopplerRefRange = 0;
   p.radio.dopplerRefTime = 0;
   p.radio.catStartDone = false;
@@ -184,7 +187,6 @@ void ResetTrackState(Program& p) {
   t.belowTrigger = true;
   t.passKnown = true;
   t.aboveHeaderShown = false;
-  t.searchGivenUp = false;
 }
 
 void ChooseSatellites(Program& p) {
@@ -203,6 +205,7 @@ void ChooseSatellites(Program& p) {
   t.currentSatName.clear();
   t.secondSatName.clear();
   t.downlinkSummaryOff = false;
+  t.firstNoPass = t.secondNoPass = false;
   bool done = false;
   while (!done) {
     if (t.alternationWanted) t.choiceIndex = 2;
@@ -314,6 +317,7 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
     WriteDosTextAt(p, 5, 23, std::string(22, ' '));
   }
   p.attitude.attitudeShown = false;
+  if (t.selectionState == SelectionState::Reselecting) LookUpModeSchedule(p);
   AttitudeQuestion(p);
   // 10: the first run reads the clock and marks the station.
   if (t.selectionState != SelectionState::Reselecting) FirstRun(p);

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "control/Alternation.h"
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
+#include "modes/ModeDisplay.h"
 #include "modes/TimeText.h"
 #include "program/Program.h"
 #include "control/Search.h"
@@ -40,7 +42,7 @@ void LivePanel(Program& p) {
   WriteDosTextAt(p, 74, 1, text::RealText(std::trunc(tr.range + 0.5), 5, 0));
   if (p.attitude.attitudeShown) WriteDosTextAt(p, 66, 2, text::RealText(tr.antennaAngle, 3, 0));
   if (tr.elevationRounded >= 0) {
-    // The mode in force joins here with the transponder schedule.
+    if (p.modes.schedule.scheduleKind != "0" && t.passKnown) ShowModeInForce(p);
     WriteDosTextAt(p, 63, 3, text::RealText(p.display.subPoint.latitude * kDegrees, 3, 0));
     WriteDosTextAt(p, 71, 3, text::RealText(p.display.subPoint.longitude * kDegrees, 4, 0));
   } else {
@@ -52,14 +54,16 @@ void LivePanel(Program& p) {
   const std::string one = orvela ? "1. " : " 1. ", two = orvela ? "2. " : " 2. ";
   const std::string blank = Blanks(orvela ? 15 : 18);
   const bool below = tr.elevationRounded < 0;
-  auto countdown = [&](double at) { return t.searchGivenUp ? blank : TimeToEventText(p, at); };
+  // A satellite whose search gave up has no countdown.
+  const std::string first = t.firstNoPass ? blank : TimeToEventText(p, t.aosFirst);
+  const std::string second = t.secondNoPass ? blank : TimeToEventText(p, t.aosSecond);
   if (t.currentSatName == t.firstSatName) {
-    WriteDosTextAt(p, col, row1, one + (below ? countdown(t.aosFirst) : blank));
-    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + TimeToEventText(p, t.aosSecond));
+    WriteDosTextAt(p, col, row1, one + (below ? first : blank));
+    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + second);
   }
   if (t.alternationWanted && t.currentSatName == t.secondSatName) {
-    WriteDosTextAt(p, col, row2, two + (below ? countdown(t.aosSecond) : blank));
-    WriteDosTextAt(p, col, row1, one + TimeToEventText(p, t.aosFirst));
+    WriteDosTextAt(p, col, row2, two + (below ? second : blank));
+    WriteDosTextAt(p, col, row1, one + first);
   }
 }
 
@@ -147,11 +151,12 @@ void AlternationLines(Program& p) {
     double aos = second ? t.aosFirst : t.aosSecond;
     double aosHhmm = second ? t.aosFirstHhmm : t.aosSecondHhmm;
     double maxEl = second ? t.maxElFirst : t.maxElSecond;
+    const bool noPass = second ? t.firstNoPass : t.secondNoPass;
     std::string label = second ? "1. " : "2. ";
     std::string padded = name + Blanks(static_cast<int>(name.size() < 14 ? 14 - name.size() : 0));
     WriteDosTextAt(p, orvela ? 6 : 5, orvela ? 21 : 11, (orvela ? "" : " ") + label + padded);
     std::string line;
-    if (p.clock.now < aos)
+    if (p.clock.now < aos && !noPass)
       line = (orvela ? "UTC " : " UTC ") + FormatHhmm(aosHhmm) + " Maks " + text::RealText(maxEl, 2, 0) +
              (orvela ? "" : " ");
     else
@@ -222,9 +227,16 @@ PassResult TrackingPass(Program& p) {
   if (tr.elevationRounded >= 0 && t.passKnown && !t.aboveHeaderShown) {
     ClearMessageRow3(p);
     WriteDosTextAt(p, 53, 3, t.subPointHeader);
+    const ModeSchedule& modes = p.modes.schedule;
+    if (modes.scheduleKind == "phase") {
+      WriteDosTextAt(p, 1, 3, t.modeAreaLabel + modes.modeRangeText);
+      WriteDosTextAt(p, 31, 3, t.modeLabel);
+    } else if (modes.scheduleKind == "time") {
+      WriteDosTextAt(p, 1, 3, t.modeTimedLabel);
+    }
     t.aboveHeaderShown = true;
     t.belowTrigger = true;
-    t.searchGivenUp = false;
+    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
   }
 
   // 8: the rising/falling arrow.
@@ -255,6 +267,9 @@ PassResult TrackingPass(Program& p) {
   // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
   DopplerSample(p);
   EndOfPassRetune(p);
+  // 12: the alternation rules; a switch ends the pass (the other satellite
+  // has been prepared and the loop starts afresh with it).
+  if (AlternationCheck(p)) return PassResult::Switch;
   // 13: the start tuning by CAT, once per satellite taken.
   StartTuning(p);
 

@@ -31,6 +31,7 @@ void StartSearch(Program& p) {
   t.passKnown = false;
   t.belowTrigger = false;
   t.aosMark = -10.0;
+  (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
   t.aosPassReachedZero = false;
   t.savedNow = p.clock.now;
   t.savedDayStart = t.dayStart;
@@ -85,7 +86,7 @@ void SearchStep(Program& p) {
     EndSearch(p);
     t.aosLine.clear();
     t.maxLine.clear();
-    t.searchGivenUp = true;
+    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = true;
     WriteDosTextU(p, "Seuraavaa ylitystä ei löytynyt 14 vuorokauden ajalta");
   }
 }

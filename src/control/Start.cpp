@@ -257,11 +257,11 @@ void StartUpToTracking(Program& p) {
 void ProgramStart(Program& p) {
   StartUpToTracking(p);
   for (;;) {
+    // After an alternation switch the loop is entered again at once: the
+    // switch has prepared the other satellite.
     if (TrackingLoop(p) == LoopExit::NewChoice) {
       ChooseSatellites(p);
       PrepareSatellite(p);
-    } else {
-      PrepareSatellite(p, true);
     }
   }
 }

@@ -26,11 +26,14 @@ Site SiteOf(const RecordBuffer& r) {
 
 bool SiteUsed(const Site& s) { return s.name.size() > 1; }
 
-// The flag of the mode file's first record that takes site record 0 without asking.
+// The flag of the mode file's first record that takes site record 0 without
+// asking. The file must hold all seven schedule records: one cut short is
+// refused here rather than when a satellite is taken during tracking.
 bool ReadUseFirstSite(Program& p) {
   RecordFile modes;
   RecordBuffer record;
-  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || !modes.Read(0, record))
+  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || modes.RecordCount() < 7 ||
+      !modes.Read(0, record))
     FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
   bool use = ReadByte(record, 2) != 0;
   modes.Close();

@@ -34,7 +34,9 @@ struct TrackingState {
   double aosFirst = 1.0, aosSecond = 1.0;
   double aosFirstHhmm = 0.0, aosSecondHhmm = 0.0;
   double maxElFirst = 0.0, maxElSecond = 0.0;
-  bool searchGivenUp = false;  // the last search found no pass within its bound
+  // The last search of the first / the second satellite found no pass within
+  // its bound: that satellite has no next-pass instant until it is searched again.
+  bool firstNoPass = false, secondNoPass = false;
 
   // Display clock and calendar.
   int displayMonth = 1;

@@ -146,11 +146,17 @@ TEST(ChooseStation, MissingFilesAndAnEmptyListEndTheRun) {
     EXPECT_EQ(r.Row(12), "         Tiedosto " + c.file + " puuttuu tai on virheellinen");
     EXPECT_EQ(r.Row(14), "         Käytä ohjelmaa " + c.tool);
   }
-  // A mode file too short for the first record of ORVELA's size is damaged.
-  StationRun shortModes(kOrvela, {kEspoo});
-  shortModes.Write("XPMODES.DTA", std::vector<uint8_t>(788, 0));
-  EXPECT_EQ(shortModes.Choose("1\r"), 1);
-  EXPECT_EQ(shortModes.Row(12), "         Tiedosto XPMODES.DTA puuttuu tai on virheellinen");
+  // A mode file without all seven schedule records is damaged, in either
+  // program: it is refused here, not when a satellite is taken later.
+  struct Short { const Variant* variant; size_t bytes; } shorts[] = {
+      {&kOrvela, 788}, {&kOrvela, 6 * 789}, {&kMirvalo, 6 * 67}, {&kMirvalo, 7 * 67 - 1}};
+  for (const Short& c : shorts) {
+    StationRun shortModes(*c.variant, {kEspoo});
+    shortModes.Write("XPMODES.DTA", std::vector<uint8_t>(c.bytes, 0));
+    EXPECT_EQ(shortModes.Choose("1\r"), 1) << c.bytes;
+    EXPECT_EQ(shortModes.Row(12), "         Tiedosto XPMODES.DTA puuttuu tai on virheellinen");
+    EXPECT_EQ(shortModes.Row(14), "         Käytä ohjelmaa XPMODES.COM");
+  }
 }
 
 }  // namespace

@@ -118,16 +118,24 @@ TEST(DumpBuild, CommandLineDumpThenBuildGivesTheStationBack) {
   }
 }
 
-// The committed data files are what the committed description builds.
-TEST(DumpBuild, ExampleStationIsItsDescription) {
-  std::string dir = testing_support::MakeTempDir("example");
-  CliResult build = RunCli({"build", ExampleStation() + "/station.ini", "--out", dir});
-  ASSERT_EQ(build.code, 0) << build.err;
-  for (const char* n : {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA", "ROTECAL.DTA", "XPMODES.DTA"})
-    EXPECT_EQ(ReadBytes(dir + "/" + n), ReadBytes(ExampleStation() + "/" + n)) << n;
-  CliResult tle = RunCli({"tle", ExampleStation() + "/amateur.tle", "--out", dir});
-  ASSERT_EQ(tle.code, 0) << tle.err;
-  EXPECT_EQ(ReadBytes(dir + "/RADAT.SAT"), ReadBytes(ExampleStation() + "/RADAT.SAT"));
+// The committed data files are what the committed descriptions build, in
+// both example stations; MIRVALO's shares the element sets and the map.
+TEST(DumpBuild, ExampleStationsAreTheirDescriptions) {
+  const std::string mirvalo = std::string(STATION_SOURCE_DIR) + "/examples/mirvalo-station";
+  for (const std::string& example : {ExampleStation(), mirvalo}) {
+    SCOPED_TRACE(example);
+    std::string dir = testing_support::MakeTempDir("example");
+    CliResult build = RunCli({"build", example + "/station.ini", "--out", dir});
+    ASSERT_EQ(build.code, 0) << build.err;
+    for (const char* n : {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA", "ROTECAL.DTA", "XPMODES.DTA"})
+      EXPECT_EQ(ReadBytes(dir + "/" + n), ReadBytes(example + "/" + n)) << n;
+    CliResult tle = RunCli({"tle", example + "/amateur.tle", "--out", dir});
+    ASSERT_EQ(tle.code, 0) << tle.err;
+    EXPECT_EQ(ReadBytes(dir + "/RADAT.SAT"), ReadBytes(example + "/RADAT.SAT"));
+  }
+  EXPECT_EQ(ReadBytes(mirvalo + "/XPMODES.DTA").size(), 7u * 67);
+  for (const char* n : {"amateur.tle", "KARPISTE.DTA", "SO-50com.dta"})
+    EXPECT_EQ(ReadBytes(mirvalo + "/" + n), ReadBytes(ExampleStation() + "/" + n)) << n << " is a copy";
 }
 
 }  // namespace
