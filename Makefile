@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev libsdl2-dev tmux
+                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils
 
 .PHONY: run test build deps clean
 
