@@ -17,6 +17,7 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "rotator/RotatorControl.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void NewChoiceKey(Program& p) {
   }
   t.selectionState = SelectionState::Reselecting;
   t.choiceIndex = 1;
+  p.rotator.azForce = p.rotator.elForce = true;
   if (t.alternationWanted) {
     ClearMessageRow2(p);
     ClearMessageRow3(p);
@@ -245,6 +247,9 @@ PassResult TrackingPass(Program& p) {
         break;
     }
   }
+
+  // 10: the rotators.
+  RotatorPassStep(p);
 
   // 14: the first pass after a new choice redraws the marker.
   if (t.selectionState == SelectionState::FirstPass) {

@@ -17,6 +17,11 @@ struct PlatformOptions {
   std::string screenshot;     // PNG written at the end of the run
   std::string screenshotDir;  // where F12 saves its PNGs
   std::string directory = ".";
+  // Printer ports 1 (378h) and 2 (278h): /dev/parportN, sim[:key=value,...]
+  // or none; empty: the port's default device when it exists, else none.
+  std::string lpt[2];
+  std::string portLog;     // every port access, one line each
+  std::string clockStart;  // the PC clock starts here (local time), then runs
 };
 
 enum class OptionsResult { Run, Help, Error };
@@ -24,6 +29,9 @@ enum class OptionsResult { Run, Help, Error };
 OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions& options,
                            std::string& error);
 std::string HelpText(const std::string& program);
+// The device a printer port option names (null for none). A device that
+// cannot be opened gives null and its one-line reason in warning.
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning);
 // The platform the options describe, or null with the reason in error.
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& options, std::string& error);
 

@@ -23,6 +23,7 @@ class TerminalFrontEnd : public FrontEnd {
   void Present(const Display& display) override;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Bell() override;
+  void ShowDeviceLine(const std::string& line) override { deviceLine_ = line; }
   void Close(const Display& finalScreen) override;
 
  private:
@@ -40,6 +41,8 @@ class TerminalFrontEnd : public FrontEnd {
   std::map<std::pair<int, int>, short> pairs_;
   short nextPair_ = 1;
   bool escPending_ = false;
+  std::string deviceLine_, shownDeviceLine_;
+  void DrawDeviceLine(int row);
 };
 
 }  // namespace platform

@@ -100,8 +100,9 @@ TEST(TrackingRun, OrvelaFollowsAPassFromSearchToSetting) {
   // After the pass the satellite has set and the next one is searched.
   EXPECT_LT(run->program->track.elevationRounded, 0);
   EXPECT_GT(t.aosFirst, so50.aos + 0.03);
-  EXPECT_TRUE(ShowsAt(*run, 12, 12, "O L I S I T P A S   K E R R A N K I N   K O K E L L U T"));
-  EXPECT_TRUE(ShowsAt(*run, 12, 14, "A N T E N N I E S I   T I E T O K O N E O H J A U S T A"));
+  // The simulated unit answered the start-up check: the end screen sends the operator to the mast.
+  EXPECT_TRUE(ShowsAt(*run, 6, 12, "K Ä Y S   V I L K A I S E M A S S A   O V A T K O   A N T E N N I T"));
+  EXPECT_TRUE(ShowsAt(*run, 21, 14, "V I E L Ä   M A S T O S S A  -   H E I"));
   EXPECT_FALSE(run->Screen().InGraphics());
 }
 
