@@ -41,26 +41,35 @@ constexpr uint8_t kManual = 0x08, kReached = 0x10, kConnected = 0x80;
 
 }  // namespace
 
-// --- Calibration ---
+// --- Calibration: counts and degrees convert as the system converts them
+// (the manual-position display one way, the rotator commands the other) ---
 
-double StationScales::AzimuthDegrees(double count) const {
-  double deg = (count - azCountAtRef) / azCountsPerDeg + azRefDeg;
+namespace {
+
+bool Usable(const AxisCalibration& c) { return c.known && c.azCountsPerDeg != 0 && c.elCountsPerDeg != 0; }
+
+double AzimuthDegrees(const AxisCalibration& c, double count) {
+  double deg = (count - c.azCountAtRef) / c.azCountsPerDeg + c.azRefDeg;
   if (deg > 360) deg -= 360;
   return deg;
 }
 
-double StationScales::ElevationDegrees(double count) const { return (count - elCountAtZero) / elCountsPerDeg; }
+double ElevationDegrees(const AxisCalibration& c, double count) {
+  return (count - c.elCountAtZero) / c.elCountsPerDeg;
+}
 
-double StationScales::AzimuthCount(double degrees) const {
-  double rel = degrees - azRefDeg;
+double AzimuthCount(const AxisCalibration& c, double degrees) {
+  double rel = degrees - c.azRefDeg;
   if (rel < 0) rel += 360;
   if (rel > 360) rel -= 360;
-  double count = azCountAtRef + azCountsPerDeg * rel;
-  if (count > azCountAtEnd) count -= azCountAtEnd - azCountAtRef;
+  double count = c.azCountAtRef + c.azCountsPerDeg * rel;
+  if (count > c.azCountAtEnd) count -= c.azCountAtEnd - c.azCountAtRef;
   return count;
 }
 
-double StationScales::ElevationCount(double degrees) const { return elCountAtZero + elCountsPerDeg * degrees; }
+double ElevationCount(const AxisCalibration& c, double degrees) { return c.elCountAtZero + c.elCountsPerDeg * degrees; }
+
+}  // namespace
 
 bool PulseLine::Change(bool active, int64_t nowMs) {
   if (active == active_) return false;
@@ -103,8 +112,9 @@ bool RotctldUnit::Open(std::string& error) {
 }
 
 bool RotctldUnit::PositionMatches(int axis) const {
-  if (!positionKnown_ || !scales_.Usable()) return false;
-  double count = axis == 0 ? scales_.AzimuthCount(positionDeg_[0]) : scales_.ElevationCount(positionDeg_[1]);
+  if (!positionKnown_ || !Usable(calibration_)) return false;
+  double count =
+      axis == 0 ? AzimuthCount(calibration_, positionDeg_[0]) : ElevationCount(calibration_, positionDeg_[1]);
   return std::fabs(count - latched_[axis]) <= 1.0;
 }
 
@@ -148,10 +158,13 @@ void RotctldUnit::Service() {
     asked_ = Asked::Nothing;
   }
   if (!link_.Connected()) {
+    if (wasConnected_ && notice_) notice_("rotator daemon " + link_.Address().Text() + ": " + link_.LastError());
+    wasConnected_ = false;
     asked_ = Asked::Nothing;
     positionKnown_ = false;
     return;
   }
+  wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
 
   // A settled latch that is a position to go to, not yet sent, and not where
@@ -161,9 +174,9 @@ void RotctldUnit::Service() {
   bool isTarget = (!ramp_[0].on || ramp_[0].next <= 1) && (!ramp_[1].on || ramp_[1].next <= 1);
   bool changed = latched_[0] != sent_[0] || latched_[1] != sent_[1];
   bool away = !(PositionMatches(0) && PositionMatches(1));
-  if (settled && isTarget && changed && away && scales_.Usable()) {
-    double az = scales_.AzimuthDegrees(latched_[0]);
-    double el = scales_.ElevationDegrees(latched_[1]);
+  if (settled && isTarget && changed && away && Usable(calibration_)) {
+    double az = AzimuthDegrees(calibration_, latched_[0]);
+    double el = ElevationDegrees(calibration_, latched_[1]);
     std::string cmd = "P " + Fixed(az, 1) + " " + Fixed(el, 1);
     if (link_.Send(cmd, 1)) {
       asked_ = Asked::Move;
@@ -209,7 +222,7 @@ void RotctldUnit::Out(int offset, uint8_t value) {
   Service();
 }
 
-std::string RotctldUnit::StatusText() {
+std::string RotctldUnit::Status() {
   std::string s = "rotctld " + link_.Address().Text();
   if (!link_.Connected() || errorReply_) {
     std::string why = errorReply_ && link_.Connected() ? std::string("error reply") : link_.LastError();
@@ -217,29 +230,42 @@ std::string RotctldUnit::StatusText() {
   }
   if (positionKnown_) s += " az " + Fixed(positionDeg_[0], 1) + " el " + Fixed(positionDeg_[1], 1);
   if (!lastCommand_.empty()) s += "  last " + lastCommand_;
-  if (!scales_.Usable()) s += "  (no calibration)";
+  if (!Usable(calibration_)) s += "  (no calibration)";
   return s;
 }
 
 // --- Receiver ---
 
-RigctldReceiver::RigctldReceiver(std::shared_ptr<PortDevice> inner, std::shared_ptr<HamlibLink> link,
-                                 std::function<int64_t()> runClockMs, std::function<int64_t()> realClockMs)
-    : inner_(std::move(inner)), link_(std::move(link)), runMs_(std::move(runClockMs)),
+RigctldReceiver::RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
+                                 std::function<int64_t()> realClockMs)
+    : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)),
       realMs_(realClockMs ? std::move(realClockMs) : std::function<int64_t()>(SteadyMs)) {}
 
 bool RigctldReceiver::Open(std::string& error) {
-  if (!link_->ConnectNow(HamlibLink::kConnectTimeoutMs)) {
-    error = "radio daemon " + link_->Address().Text() + ": " + link_->LastError();
+  if (!link_.ConnectNow(HamlibLink::kConnectTimeoutMs)) {
+    error = "radio daemon " + link_.Address().Text() + ": " + link_.LastError();
     return false;
   }
   return true;
 }
 
+void RigctldReceiver::ControlWritten(uint8_t value) {
+  int64_t now = runMs_();
+  if (down_.Change((value & kDownLine) != 0, now)) {
+    ++downs_;
+    --pendingSteps_;
+  }
+  if (up_.Change((value & kUpLine) == 0, now)) {
+    ++ups_;
+    ++pendingSteps_;
+  }
+  Service();
+}
+
 void RigctldReceiver::Service() {
-  link_->Poll();
+  link_.Poll();
   std::vector<std::string> lines;
-  if (link_->TakeReply(lines)) {
+  if (link_.TakeReply(lines)) {
     double hz = 0;
     if (asked_ == Asked::Frequency && !lines.empty() && ParseReal(lines[0], hz)) {
       readHz_ = hz;
@@ -249,25 +275,27 @@ void RigctldReceiver::Service() {
         sentHz_ = hz;
         targetKnown_ = true;
       }
-    } else if (asked_ == Asked::Set && !lines.empty() && lines[0] == "RPRT 0") {
-      // The read-back that follows confirms it.
-      lastReadRealMs_ = -1000000;
+    } else if (asked_ == Asked::Set) {
+      lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
     }
     asked_ = Asked::Nothing;
   }
-  if (!link_->Connected()) {
+  if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.
+    if (wasConnected_ && notice_) notice_("radio daemon " + link_.Address().Text() + ": " + link_.LastError());
+    wasConnected_ = false;
     asked_ = Asked::Nothing;
     pendingSteps_ = 0;
     targetKnown_ = false;
     readKnown_ = false;
     return;
   }
-  if (link_->GetState() != HamlibLink::State::Ready) return;
+  wasConnected_ = true;
+  if (link_.GetState() != HamlibLink::State::Ready) return;
   if (pendingSteps_ != 0 && stepHz_ > 0) {
     if (!targetKnown_) {
-      if (link_->Send("f", 1)) asked_ = Asked::Frequency;
+      if (link_.Send("f", 1)) asked_ = Asked::Frequency;
       return;
     }
     targetHz_ += pendingSteps_ * stepHz_;
@@ -276,49 +304,50 @@ void RigctldReceiver::Service() {
   if (targetKnown_ && targetHz_ != sentHz_) {
     char cmd[48];
     std::snprintf(cmd, sizeof cmd, "F %.0f", targetHz_);
-    if (link_->Send(cmd, 1)) {
+    if (link_.Send(cmd, 1)) {
       asked_ = Asked::Set;
       sentHz_ = targetHz_;
     }
     return;
   }
-  if (realMs_() - lastReadRealMs_ >= kReadBackMs && link_->Send("f", 1)) {
+  if (realMs_() - lastReadRealMs_ >= kReadBackMs && link_.Send("f", 1)) {
     asked_ = Asked::Frequency;
     lastReadRealMs_ = realMs_();
   }
 }
 
-uint8_t RigctldReceiver::In(int offset) {
-  Service();
-  return inner_ ? inner_->In(offset) : 0xFF;
-}
-
-void RigctldReceiver::Out(int offset, uint8_t value) {
-  if (inner_) inner_->Out(offset, value);
-  if (offset == kControl) {
-    int64_t now = runMs_();
-    if (down_.Change((value & kDownLine) != 0, now)) {
-      ++downs_;
-      --pendingSteps_;
-    }
-    if (up_.Change((value & kUpLine) == 0, now)) {
-      ++ups_;
-      ++pendingSteps_;
-    }
-  }
-  Service();
-}
-
-std::string RigctldReceiver::StatusText() {
-  std::string s = "rigctld " + link_->Address().Text();
-  if (!link_->Connected()) {
-    const std::string& why = link_->LastError();
+std::string RigctldReceiver::Status() {
+  std::string s = "rigctld " + link_.Address().Text();
+  if (!link_.Connected()) {
+    const std::string& why = link_.LastError();
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
   if (readKnown_) s += " " + Fixed(readHz_ / 1e6, 6) + " MHz";
   s += "  down " + std::to_string(downs_) + " up " + std::to_string(ups_);
   if (stepHz_ <= 0) s += "  (no tuning step)";
   return s;
+}
+
+uint8_t TuningTap::In(int offset) {
+  receiver_->Service();
+  return inner_ ? inner_->In(offset) : 0xFF;
+}
+
+void TuningTap::Out(int offset, uint8_t value) {
+  if (inner_) inner_->Out(offset, value);
+  if (offset == kControl) receiver_->ControlWritten(value);
+}
+
+std::string TuningTap::Status() {
+  std::string s = inner_ ? inner_->Status() : std::string();
+  if (!showReceiver_) return s;
+  std::string r = receiver_->Status();
+  return s.empty() ? r : s + "  |  " + r;
+}
+
+void TuningTap::SetTuningStepMHz(double step) {
+  receiver_->SetTuningStepMHz(step);
+  if (inner_) inner_->SetTuningStepMHz(step);
 }
 
 }  // namespace platform

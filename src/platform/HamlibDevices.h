@@ -13,22 +13,6 @@
 
 namespace platform {
 
-// The station's rotator calibration and tuning step as plain numbers, for the
-// devices that speak degrees and hertz. Counts and degrees convert as the
-// system converts them (the manual-position display and the rotator commands).
-struct StationScales {
-  bool calibrationKnown = false;
-  double azCountAtRef = 0, azCountAtEnd = 0, azCountsPerDeg = 0, azRefDeg = 0;
-  double elCountAtZero = 0, elCountsPerDeg = 0;
-  double tuningStepHz = 0;  // 0: not known
-
-  bool Usable() const { return calibrationKnown && azCountsPerDeg != 0 && elCountsPerDeg != 0; }
-  double AzimuthDegrees(double count) const;
-  double ElevationDegrees(double count) const;
-  double AzimuthCount(double degrees) const;
-  double ElevationCount(double degrees) const;
-};
-
 // A pulse on one tuning line: active for at least kMinPulseMs of the run's
 // clock, then released. Shorter glitches (a register write in passing) do not count.
 class PulseLine {
@@ -53,15 +37,17 @@ class RotctldUnit : public PortDevice {
 
   RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
               std::function<int64_t()> realClockMs = {});
-  void SetScales(const StationScales& scales) { scales_ = scales; }
   // Connects and reads the position once before the run (so that the
   // start-up check finds the axes); false with the reason in error.
   bool Open(std::string& error);
 
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
-  std::string StatusText();
+  std::string Status() override;
+  void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
+  // Told once each time the daemon goes away (where no device line shows it).
+  void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
   int Latched(int axis) const { return latched_[axis]; }
   const std::string& LastCommand() const { return lastCommand_; }
 
@@ -74,7 +60,7 @@ class RotctldUnit : public PortDevice {
 
   HamlibLink link_;
   std::function<int64_t()> runMs_, realMs_;
-  StationScales scales_;
+  AxisCalibration calibration_;
   uint8_t data_ = 0, control_ = 0x0C;
   int latched_[2] = {0, 0};
   int64_t latchedAt_[2] = {0, 0};
@@ -87,46 +73,73 @@ class RotctldUnit : public PortDevice {
   int64_t lastPollRealMs_ = -1000000;
   std::string lastCommand_;
   int pendingCounts_[2] = {0, 0};
+  bool wasConnected_ = false;
+  std::function<void(const std::string&)> notice_;
 };
 
-// A receiver behind the radio daemon, watching the tuning lines of the
-// printer port it is attached to: every Down or Up pulse of valid length moves
-// it by the station's tuning step, from the frequency read back when the
-// pulses begin. Wraps whatever else is on that port (the interface unit, a
-// parallel port, nothing), which still sees every access.
-class RigctldReceiver : public PortDevice {
+// A receiver behind the radio daemon, on the tuning lines of the printer
+// port: every Down or Up pulse of valid length moves it by the station's
+// tuning step, from the frequency read back while no pulse waits (so a pass
+// starts where the radio stands, also after a turn of its dial).
+class RigctldReceiver {
  public:
   static constexpr int kReadBackMs = 2000;  // of real time, while no pulse waits
 
-  RigctldReceiver(std::shared_ptr<PortDevice> inner, std::shared_ptr<HamlibLink> link,
-                  std::function<int64_t()> runClockMs, std::function<int64_t()> realClockMs = {});
-  void SetScales(const StationScales& scales) { stepHz_ = scales.tuningStepHz; }
+  RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
+                  std::function<int64_t()> realClockMs = {});
   bool Open(std::string& error);
-
-  uint8_t In(int offset) override;
-  void Out(int offset, uint8_t value) override;
-  std::string StatusText();
-  PortDevice* Inner() { return inner_.get(); }
+  void SetTuningStepMHz(double step) { stepHz_ = step * 1e6; }
+  // A write of the printer port's control register (the tuning lines).
+  void ControlWritten(uint8_t value);
+  void Service();
+  std::string Status();
+  HamlibLink& Link() { return link_; }
+  void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
   int Pulses(int direction) const { return direction < 0 ? downs_ : ups_; }
-  double TargetHz() const { return targetHz_; }
   double ReadBackHz() const { return readHz_; }
 
  private:
   enum class Asked { Nothing, Frequency, Set };
-  void Service();
 
-  std::shared_ptr<PortDevice> inner_;
-  std::shared_ptr<HamlibLink> link_;
+  HamlibLink link_;
   std::function<int64_t()> runMs_, realMs_;
   double stepHz_ = 0;
   PulseLine down_, up_;
   int downs_ = 0, ups_ = 0;
-  int pendingSteps_ = 0;  // steps taken by pulses whose frequency is not yet known
+  int pendingSteps_ = 0;  // pulses not yet sent to the radio
   bool targetKnown_ = false;
   double targetHz_ = 0, sentHz_ = -1, readHz_ = 0;
   bool readKnown_ = false;
   Asked asked_ = Asked::Nothing;
   int64_t lastReadRealMs_ = -1000000;
+  bool wasConnected_ = false;
+  std::function<void(const std::string&)> notice_;
+};
+
+// What is on a printer port (the interface unit, a parallel port, the
+// daemon's rotator, nothing) with the daemon's receiver listening to its
+// control register; the device behind still sees every access.
+class TuningTap : public PortDevice {
+ public:
+  // showReceiver: this port's status carries the receiver's (one port does).
+  TuningTap(std::shared_ptr<PortDevice> inner, std::shared_ptr<RigctldReceiver> receiver, bool showReceiver)
+      : inner_(std::move(inner)), receiver_(std::move(receiver)), showReceiver_(showReceiver) {}
+  uint8_t In(int offset) override;
+  void Out(int offset, uint8_t value) override;
+  std::string Status() override;
+  void SetAxisCalibration(const AxisCalibration& c) override {
+    if (inner_) inner_->SetAxisCalibration(c);
+  }
+  void SetTuningStepMHz(double step) override;
+  void Close() override {
+    if (inner_) inner_->Close();
+  }
+  PortDevice* Inner() const { return inner_.get(); }
+
+ private:
+  std::shared_ptr<PortDevice> inner_;
+  std::shared_ptr<RigctldReceiver> receiver_;
+  bool showReceiver_;
 };
 
 }  // namespace platform

@@ -16,16 +16,15 @@ using namespace platform;
 namespace {
 
 // A calibration of 1 count per 2 degrees of azimuth from 0, 2 counts per degree of elevation.
-StationScales Scales() {
-  StationScales s;
-  s.calibrationKnown = true;
+AxisCalibration Scales() {
+  AxisCalibration s;
+  s.known = true;
   s.azCountAtRef = 10;
   s.azCountAtEnd = 190;
   s.azCountsPerDeg = 0.5;
   s.azRefDeg = 0;
   s.elCountAtZero = 20;
   s.elCountsPerDeg = 2;
-  s.tuningStepHz = 5000;
   return s;
 }
 
@@ -56,7 +55,7 @@ bool Until(PortDevice& d, int64_t& runMs, F cond) {
   return cond();
 }
 
-std::pair<double, double> Position(const Daemon& rotctld) {
+std::pair<double, double> Position(Daemon& rotctld) {
   auto lines = rotctld.Ask("p", 2);
   if (lines.size() < 2) return {NAN, NAN};
   return {std::stod(lines[0]), std::stod(lines[1])};
@@ -67,7 +66,7 @@ TEST(RotctldUnit, SettledTargetsGoToTheDaemonAndRampsMoveNothing) {
   if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
   int64_t runMs = 0;
   RotctldUnit unit({"127.0.0.1", rotctld.Port()}, [&] { return runMs; });
-  unit.SetScales(Scales());
+  unit.SetAxisCalibration(Scales());
   std::string error;
   ASSERT_TRUE(unit.Open(error)) << error;
   EXPECT_TRUE(unit.In(1) & 0x80) << "connected";
@@ -116,12 +115,12 @@ TEST(RotctldUnit, DaemonGoneIsNotConnectedAndControlResumesWhenItIsBack) {
   if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
   int64_t runMs = 0;
   RotctldUnit unit({"127.0.0.1", rotctld.Port()}, [&] { return runMs; });
-  unit.SetScales(Scales());
+  unit.SetAxisCalibration(Scales());
   std::string error;
   ASSERT_TRUE(unit.Open(error)) << error;
   rotctld.Stop();
   ASSERT_TRUE(Until(unit, runMs, [&] { return !(unit.In(1) & 0x80); }));
-  EXPECT_NE(unit.StatusText().find("not connected"), std::string::npos) << unit.StatusText();
+  EXPECT_NE(unit.Status().find("not connected"), std::string::npos) << unit.Status();
   // Targets while it is away are not queued; the one latched when it is back is sent.
   WriteAxis(unit, 0, 50);
   WriteAxis(unit, 1, 30);
@@ -156,11 +155,12 @@ TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
   if (!rigctld.Running()) GTEST_SKIP() << "rigctld is not installed";
   ASSERT_EQ(rigctld.Ask("F 145900000", 1), std::vector<std::string>{"RPRT 0"});
   int64_t runMs = 0;
-  auto link = std::make_shared<HamlibLink>(DaemonAddress{"127.0.0.1", rigctld.Port()});
-  RigctldReceiver rx(nullptr, link, [&] { return runMs; });
-  rx.SetScales(Scales());
+  auto receiver = std::make_shared<RigctldReceiver>(DaemonAddress{"127.0.0.1", rigctld.Port()},
+                                                    [&] { return runMs; });
   std::string error;
-  ASSERT_TRUE(rx.Open(error)) << error;
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  TuningTap rx(nullptr, receiver, true);
+  rx.SetTuningStepMHz(0.005);
   auto frequency = [&] {
     auto l = rigctld.Ask("f", 1);
     return l.empty() ? -1.0 : std::stod(l[0]);
@@ -172,11 +172,11 @@ TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
   Pulse(rx, 0x06, runMs, 1);
   Pulse(rx, 0x00, runMs, 60);
   ASSERT_TRUE(settle(145890000));
-  EXPECT_EQ(rx.Pulses(-1), 3);
-  EXPECT_EQ(rx.Pulses(+1), 1);
+  EXPECT_EQ(receiver->Pulses(-1), 3);
+  EXPECT_EQ(receiver->Pulses(+1), 1);
   // The operator turns the dial between passes: the next pulse starts there.
   ASSERT_EQ(rigctld.Ask("F 435000000", 1), std::vector<std::string>{"RPRT 0"});
-  ASSERT_TRUE(Until(rx, runMs, [&] { return rx.ReadBackHz() == 435000000; }));
+  ASSERT_TRUE(Until(rx, runMs, [&] { return receiver->ReadBackHz() == 435000000; }));
   Pulse(rx, 0x00, runMs, 60);
   ASSERT_TRUE(settle(435005000));
 }

@@ -82,6 +82,8 @@ bool Daemon::Start() {
 }
 
 void Daemon::Stop() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status = 0;
@@ -89,12 +91,17 @@ void Daemon::Stop() {
   pid_ = -1;
 }
 
-std::vector<std::string> Daemon::Ask(const std::string& command, int lines) const {
+std::vector<std::string> Daemon::Ask(const std::string& command, int lines) {
   std::vector<std::string> reply;
-  int fd = ConnectTo(port_);
-  if (fd < 0) return reply;
+  if (fd_ < 0) fd_ = ConnectTo(port_);
+  if (fd_ < 0) return reply;
+  const int fd = fd_;
   std::string line = command + "\n";
-  send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+  if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+    close(fd_);
+    fd_ = -1;
+    return reply;
+  }
   std::string in;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (static_cast<int>(reply.size()) < lines && std::chrono::steady_clock::now() < end) {
@@ -102,7 +109,11 @@ std::vector<std::string> Daemon::Ask(const std::string& command, int lines) cons
     if (poll(&p, 1, 100) <= 0) continue;
     char b[256];
     ssize_t n = recv(fd, b, sizeof b, 0);
-    if (n <= 0) break;
+    if (n <= 0) {
+      close(fd_);
+      fd_ = -1;
+      break;
+    }
     in.append(b, static_cast<size_t>(n));
     size_t nl;
     while ((nl = in.find('\n')) != std::string::npos) {
@@ -111,7 +122,6 @@ std::vector<std::string> Daemon::Ask(const std::string& command, int lines) cons
       if (reply.back().rfind("RPRT", 0) == 0) lines = 0;
     }
   }
-  close(fd);
   return reply;
 }
 

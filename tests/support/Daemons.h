@@ -19,13 +19,15 @@ class Daemon {
   // Starts it again on the same port (after Stop).
   bool Start();
   void Stop();
-  // One command and its reply lines, on a connection of the test's own.
-  std::vector<std::string> Ask(const std::string& command, int lines) const;
+  // One command and its reply lines, on a connection of the test's own (kept
+  // open: the daemons do not take a quick succession of new connections well).
+  std::vector<std::string> Ask(const std::string& command, int lines);
 
  private:
   std::string program_;
   int port_ = 0;
   int pid_ = -1;
+  int fd_ = -1;
 };
 
 // Whether a program is found on PATH.
