@@ -183,6 +183,7 @@ void RotctldUnit::Service() {
       pendingCounts_[0] = latched_[0];
       pendingCounts_[1] = latched_[1];
       lastCommand_ = cmd;
+      moves_.push_back({now, az, el});
     }
     return;
   }

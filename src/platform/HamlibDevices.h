@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/HamlibLink.h"
 #include "platform/Ports.h"
@@ -32,7 +33,7 @@ class PulseLine {
 // the last position read back. Manual control is never reported.
 class RotctldUnit : public PortDevice {
  public:
-  static constexpr int kSettleMs = 600;  // of the run's clock
+  static constexpr int kSettleMs = 200;  // of the run's clock: longer than a ramp step
   static constexpr int kPollMs = 250;    // of real time: position reads at most four a second
 
   RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
@@ -50,6 +51,9 @@ class RotctldUnit : public PortDevice {
   void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
   int Latched(int axis) const { return latched_[axis]; }
   const std::string& LastCommand() const { return lastCommand_; }
+  // Every position sent, with the run's clock when it was sent.
+  struct Move { int64_t runMs; double az, el; };
+  const std::vector<Move>& Moves() const { return moves_; }
 
  private:
   enum class Asked { Nothing, Position, Move };
@@ -65,13 +69,14 @@ class RotctldUnit : public PortDevice {
   int latched_[2] = {0, 0};
   int64_t latchedAt_[2] = {0, 0};
   Ramp ramp_[2];
-  int sent_[2] = {-1, -1};
+  int sent_[2] = {0, 0};  // the power-on latch is no command
   bool positionKnown_ = false;
   double positionDeg_[2] = {0, 0};
   bool errorReply_ = false;
   Asked asked_ = Asked::Nothing;
   int64_t lastPollRealMs_ = -1000000;
   std::string lastCommand_;
+  std::vector<Move> moves_;
   int pendingCounts_[2] = {0, 0};
   bool wasConnected_ = false;
   std::function<void(const std::string&)> notice_;
