@@ -17,6 +17,7 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "radio/Doppler.h"
 #include "rotator/RotatorControl.h"
 
 namespace {
@@ -250,6 +251,11 @@ PassResult TrackingPass(Program& p) {
 
   // 10: the rotators.
   RotatorPassStep(p);
+  // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
+  DopplerSample(p);
+  EndOfPassRetune(p);
+  // 13: the start tuning by CAT, once per satellite taken.
+  StartTuning(p);
 
   // 14: the first pass after a new choice redraws the marker.
   if (t.selectionState == SelectionState::FirstPass) {

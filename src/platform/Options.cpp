@@ -9,6 +9,7 @@
 #include "platform/Parport.h"
 
 #include "platform/HamlibDevices.h"
+#include "platform/Serial.h"
 #include "platform/Signals.h"
 #include "platform/StreamFrontEnd.h"
 #include "platform/TerminalFrontEnd.h"
@@ -65,6 +66,13 @@ std::string HelpText(const std::string& program) {
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
          "                            the PC clock starts at this local date and time\n"
          "                            and then runs in real time\n"
+         "  --com1 DEVICE ... --com4 DEVICE\n"
+         "                            what the serial port at 3F8h, 2F8h, 3E8h or 2E8h\n"
+         "                            reaches: a serial device such as /dev/ttyS0 or\n"
+         "                            /dev/ttyUSB0 (set up by the CAT file's set-up line),\n"
+         "                            log:FILE (each setting and byte written to FILE),\n"
+         "                            or none. Without the option nothing is connected:\n"
+         "                            CAT commands reach a radio only on a port named here.\n"
          "  --help                    show this text\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
@@ -152,6 +160,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
         error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS (years 1980-2099)";
         return OptionsResult::Error;
       }
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      std::string& device = o.com[a[5] - '1'];
+      if (!need(device)) return OptionsResult::Error;
+      if (!SerialSpecValid(device)) {
+        error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
+        return OptionsResult::Error;
+      }
     } else {
       error = "unknown option '" + args[i] + "'";
       return OptionsResult::Error;
@@ -167,6 +182,19 @@ void DaemonNoticeOnStderr(const std::string& what) {
   std::fprintf(stderr, "%s; tried again\n", what.c_str());
 }
 }  // namespace
+
+std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
+                                                             std::string& warnings) {
+  std::array<std::shared_ptr<PortDevice>, 4> devices;
+  for (int i = 0; i < 4; ++i) {
+    std::string error;
+    auto uart = OpenSerialDevice(o.com[i], clock, error);
+    if (uart) uart->SetPortName("COM" + std::to_string(i + 1));
+    devices[i] = uart;
+    if (!error.empty()) warnings += "serial port COM" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
+  }
+  return devices;
+}
 
 std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning) {
   if (device == "none") return nullptr;
@@ -222,6 +250,9 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     for (int port = 0; port < 2; ++port)
       printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
   }
+  std::string warnings;
+  auto serial = OpenSerialDevices(o, clock.get(), warnings);
+  if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
   std::unique_ptr<FrontEnd> fe;
   if (o.display == "terminal") {
     auto t = TerminalFrontEnd::Open(error);
@@ -244,6 +275,7 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   auto p = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(o.directory), o.paceMs);
   p->Ports().Attach(0x378, 3, printerPorts[0]);
   p->Ports().Attach(0x278, 3, printerPorts[1]);
+  for (int i = 0; i < 4; ++i) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
   if (!o.portLog.empty() && !p->Ports().OpenLog(o.portLog, p->ClockSource(), error)) return nullptr;
   p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
   p->SetScreenshots(o.screenshot, o.screenshotDir);

@@ -159,7 +159,7 @@ TEST_P(RotatorStart, TheScreenIsInColour14AfterTheTimeStepNotice) {
 TEST_P(RotatorStart, WithoutControlTheLoopMakesNoPortAccess) {
   const Variant& v = *GetParam();
   std::vector<Snapshot> shots;
-  auto run = MakeRunAt(v, e2e::BuildStation(v), 2018, 1, 21, 11, 30, 0, 500);
+  auto run = MakeRunAt(v, e2e::BuildStation(v, "", e2e::WithoutPulseTuning), 2018, 1, 21, 11, 30, 0, 500);
   platform::InterfaceUnitSettings manual;
   manual.azMode = AxisMode::Manual;
   run->rig.AttachUnit(&manual);
@@ -194,7 +194,7 @@ TEST_P(RotatorStart, WithoutControlTheLoopMakesNoPortAccess) {
 TEST_P(RotatorStart, AWholePassInTestModeFollowsThePanel) {
   const Variant& v = *GetParam();
   std::vector<Snapshot> shots;
-  auto run = MakeRunAt(v, e2e::BuildStation(v), 2018, 1, 21, 11, 30, 0, 500);
+  auto run = MakeRunAt(v, e2e::BuildStation(v, "", e2e::WithoutPulseTuning), 2018, 1, 21, 11, 30, 0, 500);
   const std::string log = MakeTempDir("passlog") + "/ports.log";
   std::string error;
   ASSERT_TRUE(run->rig.platform->Ports().OpenLog(log, *run->rig.clock, error)) << error;

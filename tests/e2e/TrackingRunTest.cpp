@@ -3,6 +3,7 @@
 // instants near the example element sets' epochs (January 2018).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "StationFixture.h"
@@ -34,10 +35,12 @@ std::unique_ptr<Run> Track(const Variant& v, const std::string& dir, int day, in
   return run;
 }
 
-// The instant tracking began: the first screen with the live panel.
+// The instant tracking began: the first screen with the live panel and the
+// clock (the start tuning waits a second before the first clock is shown).
 int64_t TrackingStart(const std::vector<Snapshot>& shots) {
+  auto clockShown = [](const Snapshot& s) { return std::isdigit(s.Row(23)[37]) || std::isdigit(s.Row(12)[37]); };
   for (const Snapshot& s : shots)
-    if (s.At(1, 1, 4) == "Kork") return s.atMs;
+    if (s.At(1, 1, 4) == "Kork" && clockShown(s)) return s.atMs;
   return -1;
 }
 
