@@ -140,4 +140,50 @@ TEST(HamlibRun, TheDummyRotatorFollowsAPassAndSurvivesTheDaemonGoingAway) {
   std::printf("%zu positions sent; the rotator stands at az %.1f el %.1f\n", moves.size(), az, el);
 }
 
+// A pulse-tuned pass of SO-50 (no CAT file) with the dummy radio daemon on
+// the tuning lines beside the simulated interface unit: the radio follows the
+// Down pulses by the station's step of 0.5 kHz and the Up pulses after the
+// pass bring it back to the start frequency of 436.800 MHz.
+TEST(HamlibRun, TheDummyRadioFollowsThePulsesAndReturnsAfterThePass) {
+  Daemon rigctld("rigctld");
+  if (!rigctld.Running()) GTEST_SKIP() << "rigctld is not installed";
+  ASSERT_EQ(rigctld.Ask("F 436800000", 1), std::vector<std::string>{"RPRT 0"});
+  const Variant& v = kOrvela;
+  auto run = MakeRunAt(v, e2e::BuildStation(v), 2018, 1, 21, 11, 30, 0, 100);
+  platform::VirtualClock* clock = run->rig.clock;
+  auto receiver = std::make_shared<platform::RigctldReceiver>(
+      platform::DaemonAddress{"127.0.0.1", rigctld.Port()}, [clock] { return clock->MonotonicMs(); });
+  std::string error;
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  platform::SimulatedInterfaceUnit* unit = run->rig.unit.get();
+  run->rig.platform->Ports().Attach(0x378, 3, std::make_shared<platform::TuningTap>(run->rig.unit, receiver, true));
+  run->rig.keys->Type("k10\r1\re5\r");
+  run->rig.keys->PressAt(45 * 1000, F10);
+  double lowestHz = 1e12;
+  int mostSteps = 0;
+  run->rig.keys->observer = [&](const platform::Display&, int64_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    receiver->Service();
+    auto l = rigctld.Ask("f", 1);
+    if (!l.empty()) lowestHz = std::min(lowestHz, std::stod(l[0]));
+    mostSteps = std::max(mostSteps, unit->StepsBelowStart());
+  };
+  RunStart(*run);
+  ASSERT_EQ(run->exitCode, 0);
+  EXPECT_GT(mostSteps, 15) << "SO-50 falls well over 15 steps below its start frequency";
+  EXPECT_EQ(unit->StepsBelowStart(), 0) << "the Up pulses after the pass";
+  EXPECT_EQ(receiver->Pulses(-1), unit->DownPulses());
+  EXPECT_EQ(receiver->Pulses(+1), unit->UpPulses());
+  EXPECT_NEAR(lowestHz, 436800000.0 - mostSteps * 500.0, 500.0) << "the radio followed the Down pulses";
+  double hz = 0;
+  for (int i = 0; i < 300 && hz != 436800000.0; ++i) {
+    receiver->Service();
+    auto l = rigctld.Ask("f", 1);
+    if (!l.empty()) hz = std::stod(l[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(hz, 436800000.0) << "back on the start frequency";
+  run->rig.platform->Shutdown();
+}
+
 }  // namespace
