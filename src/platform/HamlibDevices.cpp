@@ -121,16 +121,20 @@ bool RotctldUnit::PositionMatches(int axis) const {
 void RotctldUnit::Latch(int axis, uint8_t value) {
   // The start-up and manual-position ramps step the latch 0, 1, 2, ... : the
   // value a ramp leaves behind is not a position to go to.
+  // A ramp steps at once or a millisecond apart; a later count one above the
+  // last is a position to go to.
   Ramp& r = ramp_[axis];
+  const int64_t now = runMs_();
   if (value == 0) {
     r.on = true;
     r.next = 1;
-  } else if (r.on && value == r.next) {
+  } else if (r.on && value == r.next && now - r.atMs <= kRampStepMs) {
     ++r.next;
   } else {
     r.on = false;
   }
-  if (latched_[axis] != value) latchedAt_[axis] = runMs_();
+  r.atMs = now;
+  if (latched_[axis] != value) latchedAt_[axis] = now;
   latched_[axis] = value;
 }
 

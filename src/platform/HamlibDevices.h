@@ -34,7 +34,8 @@ class PulseLine {
 class RotctldUnit : public PortDevice {
  public:
   static constexpr int kSettleMs = 200;  // of the run's clock: longer than a ramp step
-  static constexpr int kPollMs = 250;    // of real time: position reads at most four a second
+  static constexpr int kPollMs = 250;
+  static constexpr int kRampStepMs = 20;  // a ramp latches its next count at once or 1 ms later    // of real time: position reads at most four a second
 
   RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
               std::function<int64_t()> realClockMs = {});
@@ -57,7 +58,7 @@ class RotctldUnit : public PortDevice {
 
  private:
   enum class Asked { Nothing, Position, Move };
-  struct Ramp { bool on = false; int next = 0; };
+  struct Ramp { bool on = false; int next = 0; int64_t atMs = 0; };
   void Service();
   void Latch(int axis, uint8_t value);
   bool PositionMatches(int axis) const;

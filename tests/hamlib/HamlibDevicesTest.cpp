@@ -92,6 +92,13 @@ TEST(RotctldUnit, SettledTargetsGoToTheDaemonAndRampsMoveNothing) {
   EXPECT_EQ(az0, 0.0);
   EXPECT_EQ(el0, 0.0);
 
+  // A target one count above where the elevation ramp stopped (the
+  // horizon, count 20) is a position, not the ramp going on.
+  WriteAxis(unit, 0, 20);  // az (20 - 10) / 0.5 = 20 degrees
+  WriteAxis(unit, 1, 20);
+  runMs += RotctldUnit::kSettleMs;
+  ASSERT_TRUE(Until(unit, runMs, [&] { return !unit.LastCommand().empty(); }));
+  EXPECT_EQ(unit.LastCommand(), "P 20.0 0.0");
   // A target, then another before it settles: only the settled one is sent.
   WriteAxis(unit, 0, 40);
   WriteAxis(unit, 1, 30);
@@ -99,10 +106,11 @@ TEST(RotctldUnit, SettledTargetsGoToTheDaemonAndRampsMoveNothing) {
   WriteAxis(unit, 0, 30);  // az (30 - 10) / 0.5 = 40 degrees
   WriteAxis(unit, 1, 40);  // el (40 - 20) / 2 = 10 degrees
   unit.In(1);
-  EXPECT_EQ(unit.LastCommand(), "");
+  EXPECT_EQ(unit.LastCommand(), "P 20.0 0.0");
   runMs += RotctldUnit::kSettleMs;
-  ASSERT_TRUE(Until(unit, runMs, [&] { return !unit.LastCommand().empty(); }));
+  ASSERT_TRUE(Until(unit, runMs, [&] { return unit.LastCommand() != "P 20.0 0.0"; }));
   EXPECT_EQ(unit.LastCommand(), "P 40.0 10.0");
+  EXPECT_EQ(unit.Moves().size(), 2u);
   EXPECT_FALSE(Reached(unit, 0)) << "the dummy turns about 6 degrees a second";
   ASSERT_TRUE(Until(unit, runMs, [&] { return Reached(unit, 0) && Reached(unit, 1); }));
   auto [az, el] = Position(rotctld);
