@@ -29,16 +29,27 @@ void Initialise(Program& p) {
 
 // The devices that show axis positions (the line below the screen) convert
 // counts with the station's calibration.
-void ShowCalibrationToDevices(Program& p) {
-  const RotatorCalibration& c = p.calibration;
+void ShowCalibrationToDevices(Program& p, const RotatorCalibration& c) {
   platform::AxisCalibration a;
   a.known = true;
   a.azCountAtRef = c.azCountAtRef;
   a.azCountsPerDeg = c.azCountsPerDeg;
   a.azRefDeg = c.azRefDeg;
+  a.azCountAtEnd = c.azCountAtEnd;
   a.elCountAtZero = c.elCountAtZero;
   a.elCountsPerDeg = c.elCountsPerDeg;
   p.platform.Ports().SetAxisCalibration(a);
+}
+
+// Devices that stand in for the interface unit and the receiver (the station
+// daemons) speak degrees and hertz: they need the calibration before the
+// controller check and the tuning step, both read here without a word when
+// the files can be read. The program's own reading of the files comes later,
+// in its place, with its messages.
+void HandStationToDevices(Program& p) {
+  p.platform.Ports().SetTuningStepMHz(p.setup.tuningStepMHz);
+  RotatorCalibration early;
+  if (ReadRotatorCalibration(p.platform.FileSystem(), early)) ShowCalibrationToDevices(p, early);
 }
 
 // Start-up step 6: the operator has four seconds to switch both rotator
@@ -218,6 +229,7 @@ void StartUpToTracking(Program& p) {
   // 1. Text screen and the station set-up.
   p.platform.Screen().SetTextMode();
   LoadStationSetup(p);
+  HandStationToDevices(p);
   // 2. Start values.
   Initialise(p);
   // 3-4. Title and station settings.
@@ -237,7 +249,7 @@ void StartUpToTracking(Program& p) {
   p.start.rotatorCheckMode = false;
   if (p.variant.IsMirvalo()) p.platform.Screen().ClearScreen();
   LoadRotatorCalibration(p);
-  ShowCalibrationToDevices(p);
+  ShowCalibrationToDevices(p, p.calibration);
   ChooseStation(p);
   p.platform.Screen().ClearScreen();
   // 9. Start values, then the satellite choice and tracking.

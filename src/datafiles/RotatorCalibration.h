@@ -2,6 +2,7 @@
 // and elevation, read once at start-up.
 #pragma once
 #include "datafiles/Float48.h"
+#include "platform/Files.h"
 
 struct Program;
 
@@ -23,6 +24,9 @@ struct RotatorCalibration {
 constexpr int kAzimuthCalibrationRecordSize = 38;
 constexpr int kElevationCalibrationRecordSize = 26;
 
+// Both files read without a word on failure (false): for the devices that
+// need the calibration before the program reads it.
+bool ReadRotatorCalibration(const platform::Files& files, RotatorCalibration& c);
 // Fills p.calibration from both files; a missing file, or one too short for
 // its record, ends the run through FatalFileError.
 void LoadRotatorCalibration(Program& p);

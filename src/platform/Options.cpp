@@ -8,6 +8,7 @@
 #include "platform/InterfaceUnit.h"
 #include "platform/Parport.h"
 
+#include "platform/HamlibDevices.h"
 #include "platform/Serial.h"
 #include "platform/Signals.h"
 #include "platform/StreamFrontEnd.h"
@@ -51,9 +52,15 @@ std::string HelpText(const std::string& program) {
          "                                0-255 at start, default 128 and 20), azrate=R,\n"
          "                                elrate=R (counts a second, default 4 and 2),\n"
          "                                rx=START/STEP (receiver MHz, e.g. rx=145.900/0.005)\n"
+         "                              rotctld[:HOST[:PORT]]  a rotator controller behind\n"
+         "                                the station's rotator daemon (default localhost:4533)\n"
          "                              none  nothing connected (reads FFh)\n"
          "                            default: /dev/parport0 for port 1 and /dev/parport1\n"
          "                            for port 2 when they exist, otherwise none\n"
+         "  --rig rigctld[:HOST[:PORT]]\n"
+         "                            a receiver behind the station's radio daemon\n"
+         "                            (default localhost:4532) on the Up/Down tuning lines:\n"
+         "                            each pulse moves it by the station's tuning step\n"
          "  --port-log FILE           write every port access to FILE, one line each:\n"
          "                            ms since start, in/out, address, value (hex)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
@@ -123,8 +130,25 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       if (!need(device)) return OptionsResult::Error;
       InterfaceUnitSettings unit;
       if (device.rfind("sim", 0) == 0 && !ParseInterfaceUnit(device, unit, error)) return OptionsResult::Error;
-      if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0) {
-        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...] or none";
+      DaemonAddress daemon;
+      if (device.rfind("rotctld", 0) == 0 && !ParseDaemonAddress(device.substr(7), 4533, daemon, error)) {
+        error = a + " " + device + ": " + error;
+        return OptionsResult::Error;
+      }
+      if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0 &&
+          device.rfind("rotctld", 0) != 0) {
+        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...], rotctld[:HOST[:PORT]] or none";
+        return OptionsResult::Error;
+      }
+    } else if (a == "--rig") {
+      if (!need(o.rig)) return OptionsResult::Error;
+      DaemonAddress daemon;
+      if (o.rig.rfind("rigctld", 0) != 0) {
+        error = "--rig " + o.rig + ": the receiver is rigctld[:HOST[:PORT]]";
+        return OptionsResult::Error;
+      }
+      if (!ParseDaemonAddress(o.rig.substr(7), 4532, daemon, error)) {
+        error = "--rig " + o.rig + ": " + error;
         return OptionsResult::Error;
       }
     } else if (a == "--port-log") {
@@ -151,6 +175,14 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
   return OptionsResult::Run;
 }
 
+namespace {
+// Where no device line shows the state of the devices (no display), a daemon
+// that goes away is told on standard error, once each time.
+void DaemonNoticeOnStderr(const std::string& what) {
+  std::fprintf(stderr, "%s; tried again\n", what.c_str());
+}
+}  // namespace
+
 std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
                                                              std::string& warnings) {
   std::array<std::shared_ptr<PortDevice>, 4> devices;
@@ -170,6 +202,14 @@ std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clo
     InterfaceUnitSettings settings;
     if (!ParseInterfaceUnit(device, settings, warning)) return nullptr;
     return std::make_shared<SimulatedInterfaceUnit>(clock, settings);
+  }
+  if (device.rfind("rotctld", 0) == 0) {
+    DaemonAddress address;
+    if (!ParseDaemonAddress(device.substr(7), 4533, address, warning)) return nullptr;
+    auto unit = std::make_shared<RotctldUnit>(address, [&clock] { return clock.MonotonicMs(); });
+    // A daemon not there yet is reported and tried again during the run.
+    if (!unit->Open(warning)) warning += "; tried again during the run";
+    return unit;
   }
   return ParportDevice::Open(device, LinuxParportDriver(), warning);
 }
@@ -194,6 +234,21 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     std::string warning;
     printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
     if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
+    if (auto* unit = dynamic_cast<RotctldUnit*>(printerPorts[port - 1].get()); unit && o.display == "none")
+      unit->SetNotice(DaemonNoticeOnStderr);
+  }
+  if (!o.rig.empty()) {
+    // The receiver listens to the tuning lines of both printer ports (the
+    // program drives the one its station set-up names).
+    DaemonAddress address;
+    std::string warning;
+    ParseDaemonAddress(o.rig.substr(7), 4532, address, warning);
+    Clock* runClock = clock.get();
+    auto receiver = std::make_shared<RigctldReceiver>(address, [runClock] { return runClock->MonotonicMs(); });
+    if (!receiver->Open(warning)) std::fprintf(stderr, "receiver: %s; tried again during the run\n", warning.c_str());
+    if (o.display == "none") receiver->SetNotice(DaemonNoticeOnStderr);
+    for (int port = 0; port < 2; ++port)
+      printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
   }
   std::string warnings;
   auto serial = OpenSerialDevices(o, clock.get(), warnings);

@@ -18,9 +18,10 @@ struct PlatformOptions {
   std::string screenshot;     // PNG written at the end of the run
   std::string screenshotDir;  // where F12 saves its PNGs
   std::string directory = ".";
-  // Printer ports 1 (378h) and 2 (278h): /dev/parportN, sim[:key=value,...]
-  // or none; empty: the port's default device when it exists, else none.
+  // Printer ports 1 (378h) and 2 (278h): /dev/parportN, sim[:key=value,...],
+  // rotctld[:HOST[:PORT]] or none; empty: the port's default device when it exists, else none.
   std::string lpt[2];
+  std::string rig;         // rigctld[:HOST[:PORT]]: a receiver on the tuning lines
   std::string portLog;     // every port access, one line each
   std::string clockStart;  // the PC clock starts here (local time), then runs
   // What each serial port reaches ("" or "none": nothing connected;

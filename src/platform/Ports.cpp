@@ -71,6 +71,10 @@ void PortSpace::SetAxisCalibration(const AxisCalibration& c) {
   for (const Range& r : ranges_) r.device->SetAxisCalibration(c);
 }
 
+void PortSpace::SetTuningStepMHz(double step) {
+  for (const Range& r : ranges_) r.device->SetTuningStepMHz(step);
+}
+
 void PortSpace::CloseDevices() {
   for (const Range& r : ranges_) r.device->Close();
   ranges_.clear();

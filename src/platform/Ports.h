@@ -20,6 +20,7 @@ class Clock;
 struct AxisCalibration {
   bool known = false;
   double azCountAtRef = 0, azCountsPerDeg = 0, azRefDeg = 0;
+  double azCountAtEnd = 0;
   double elCountAtZero = 0, elCountsPerDeg = 0;
 };
 
@@ -32,6 +33,8 @@ class PortDevice {
   // A short text on the device's state for the line below the screen ("" for none).
   virtual std::string Status() { return ""; }
   virtual void SetAxisCalibration(const AxisCalibration&) {}
+  // The station's receiver tuning step per pulse, for devices that tune a radio.
+  virtual void SetTuningStepMHz(double) {}
   // The run ends: give the hardware back (called once, before destruction).
   virtual void Close() {}
 };
@@ -52,6 +55,7 @@ class PortSpace {
   // The devices' status texts, joined (the device line).
   std::string StatusLine() const;
   void SetAxisCalibration(const AxisCalibration& c);
+  void SetTuningStepMHz(double step);
   // Closes every device and the log; the port space then has nothing connected.
   void CloseDevices();
 

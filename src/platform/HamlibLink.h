@@ -1,0 +1,82 @@
+// One connection to a rotator or radio daemon of the station (the network
+// daemons of today's station software: one command a line, replies of one or
+// more lines, "RPRT n" for set commands and errors). The link never blocks the
+// caller: it connects, sends and reads only as far as the socket allows at each
+// call of Poll, gives up on a daemon that does not answer, and tries again
+// later with a growing pause. Nothing queues up while the daemon is away.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// "rotctld[:HOST[:PORT]]" and the like: the host and port of a daemon option.
+struct DaemonAddress {
+  std::string host = "localhost";
+  int port = 0;
+  std::string Text() const { return host + ":" + std::to_string(port); }
+};
+// Parses the part after "NAME" ("", ":HOST", ":HOST:PORT"); false with the
+// reason in error for a bad port.
+bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress& out, std::string& error);
+
+class HamlibLink {
+ public:
+  enum class State { Waiting, Connecting, Ready, Busy };
+
+  // nowMs: the link's own real-time clock (the daemon lives in real time,
+  // whatever clock the run uses); tests may give another.
+  explicit HamlibLink(DaemonAddress address, std::function<int64_t()> nowMs = {});
+  ~HamlibLink();
+  HamlibLink(const HamlibLink&) = delete;
+  HamlibLink& operator=(const HamlibLink&) = delete;
+
+  // Does what the socket allows now: completes a connection, reads replies,
+  // drops a daemon that stays silent, starts a new attempt when its pause is over.
+  void Poll();
+  // Connects and waits at most timeoutMs for it (used once before the run starts).
+  bool ConnectNow(int timeoutMs);
+  // Sends a command when the link is ready (no reply awaited); false otherwise.
+  // replyLines: the lines of a good reply (an "RPRT" line also ends it).
+  bool Send(const std::string& command, int replyLines);
+  // The reply of the last command, once it has fully arrived.
+  bool TakeReply(std::vector<std::string>& lines);
+
+  State GetState() const { return state_; }
+  bool Connected() const { return state_ == State::Ready || state_ == State::Busy; }
+  const DaemonAddress& Address() const { return address_; }
+  // Why the last connection ended or failed ("" while none has); changes only
+  // when a new failure happens, so a caller can report each failure once.
+  const std::string& LastError() const { return lastError_; }
+  int Failures() const { return failures_; }
+
+  static constexpr int kReplyTimeoutMs = 1500;
+  static constexpr int kConnectTimeoutMs = 1500;
+  static constexpr int kFirstRetryMs = 1000;
+  static constexpr int kLongestRetryMs = 16000;
+
+ private:
+  void StartConnect();
+  void Fail(const std::string& why);
+  void ReadAvailable();
+  int64_t Now() const { return nowMs_(); }
+
+  DaemonAddress address_;
+  std::vector<uint8_t> socketAddress_;  // looked up once, when the link is made
+  std::string resolveError_;
+  std::function<int64_t()> nowMs_;
+  State state_ = State::Waiting;
+  int fd_ = -1;
+  int64_t deadlineMs_ = 0;  // end of the connect or reply wait, or of the pause
+  int retryMs_ = kFirstRetryMs;
+  int failures_ = 0;
+  std::string lastError_;
+  std::string input_;
+  int expectedLines_ = 0;
+  std::vector<std::string> reply_;
+  bool replyReady_ = false;
+};
+
+}  // namespace platform
