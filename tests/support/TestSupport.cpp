@@ -14,11 +14,29 @@
 
 namespace testing_support {
 
+namespace {
+// The directories of this test process, removed when it ends (kept when
+// STATION_KEEP_TEST_DIRS is set, to look at a failed run's files).
+struct TempDirs {
+  std::vector<std::string> made;
+  ~TempDirs() {
+    if (std::getenv("STATION_KEEP_TEST_DIRS")) return;
+    std::error_code ec;
+    for (const std::string& d : made) std::filesystem::remove_all(d, ec);
+  }
+};
+TempDirs& MadeDirs() {
+  static TempDirs dirs;
+  return dirs;
+}
+}  // namespace
+
 std::string MakeTempDir(const std::string& tag) {
   std::string tmpl = (std::filesystem::temp_directory_path() / ("station-" + tag + "-XXXXXX")).string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!mkdtemp(buf.data())) std::abort();
+  MadeDirs().made.push_back(buf.data());
   return buf.data();
 }
 
