@@ -53,12 +53,15 @@ ElementFault ElementRecordFault(const RecordBuffer& r) {
   if (!DeriveOrbit(r, o))
     return {"meanMotion", "give a mean motion of at least 0.1 or a semiMajorAxis of at least 1000 km"};
   // An orbit inside the earth or beyond the moon's would carry overflows into
-  // every value computed from it.
+  // every value computed from it. A derived value is the fault of the field
+  // it was derived from.
+  const char* motionField = DecodeFloat48(r, 54) >= 0.1 ? "meanMotion" : "semiMajorAxis";
+  const char* axisField = DecodeFloat48(r, 72) >= 1000 ? "semiMajorAxis" : "meanMotion";
   if (!(o.meanMotion >= kMeanMotionLow && o.meanMotion <= kMeanMotionHigh))
-    return {"meanMotion", "the mean motion " + Number(o.meanMotion) + " revolutions a day (given or derived) is outside " +
+    return {motionField, "the mean motion " + Number(o.meanMotion) + " revolutions a day (given or derived) is outside " +
                               Number(kMeanMotionLow) + ".." + Number(kMeanMotionHigh)};
   if (!(o.semiMajorAxis >= kSemiMajorAxisLow && o.semiMajorAxis <= kSemiMajorAxisHigh))
-    return {"semiMajorAxis", "the semi-major axis " + Number(o.semiMajorAxis) + " km (given or derived) is outside " +
+    return {axisField, "the semi-major axis " + Number(o.semiMajorAxis) + " km (given or derived) is outside " +
                                  Number(kSemiMajorAxisLow) + ".." + Number(kSemiMajorAxisHigh)};
   return {};
 }
