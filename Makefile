@@ -4,7 +4,12 @@ JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
                   libbenchmark-dev libsdl2-dev tmux
 
-.PHONY: run test build deps clean
+# Fuzzing: clang's libFuzzer, only for `make fuzz`.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES = clang
+
+.PHONY: run test build deps clean fuzz fuzz-build
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -30,5 +35,14 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=300).
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
+	$(MAKE) deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(FUZZ_PACKAGES)"
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_FUZZ=ON > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
