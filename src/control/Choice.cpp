@@ -28,11 +28,13 @@ void Say(Program& p, std::string_view utf8) {
   else Write(p, utf8);
 }
 
-// A refused number: shown on message row 3 for five seconds.
-void RefuseNumber(Program& p, int number, std::string_view what) {
+// A refused number: shown on message row 3 for five seconds, as it was typed
+// (a number beyond any integer type is shown whole, not as a wrapped value).
+void RefuseNumber(Program& p, const std::string& number, std::string_view what) {
   ClearMessageRow3(p);
   if (!OnMapScreen(p)) Colour(p, 12);
-  WriteDosText(p, text::Dos("no " + text::IntText(number, 2) + std::string(what)));
+  const std::string width2 = number.size() < 2 ? std::string(2 - number.size(), ' ') + number : number;
+  WriteDosText(p, text::Dos("no " + width2 + std::string(what)));
   if (!OnMapScreen(p)) Colour(p, 14);
   WriteDosText(p, "\a");
   p.platform.Delay(5000);
@@ -87,14 +89,41 @@ void AttitudeQuestion(Program& p) {
   WriteDosTextU(p, "   Kun antennit ovat apogeessa suunnattuina maapallon keskipis-");
   ClearMessageRow2(p);
   WriteDosTextU(p, "   teeseen, Alon = 180 astetta ja Alat = 0 astetta.");
-  // An answer that is not a number asks again.
-  double alon = AskReal(p, [&] {
+  // The two angles are read as the console reads numbers: Alon is the first
+  // number of its line, and Alat the next one on the same line when the
+  // operator typed both there ("200 10"); otherwise Alat has a line of its
+  // own, of which the rest after the number is passed over. An answer that
+  // is not a number asks that angle again.
+  std::string line;
+  double alon = 0;
+  for (;;) {
     ClearMessageRow3(p);
     WriteDosTextU(p, "   Alon asteissa ? ");
-  });
-  double alat = AskReal(p, [&] {
-    WriteDosTextAt(p, 30, c.messageRow3, text::Dos("Alat asteissa ? "));
-  });
+    line = p.platform.ReadLine().text;
+    platform::LineInput in = platform::TakeNumberField(line);
+    if (in.isReal) {
+      alon = in.real;
+      break;
+    }
+  }
+  const std::string alatPrompt = text::Dos("Alat asteissa ? ");
+  const int alatCol = 30 + static_cast<int>(alatPrompt.size());
+  double alat = 0;
+  size_t refusedLength = 0;
+  for (;;) {
+    // A refused answer is blanked, not the row: the Alon answer stays in view.
+    WriteDosTextAt(p, 30, c.messageRow3, alatPrompt + std::string(refusedLength, ' '));
+    At(p, alatCol, c.messageRow3);
+    const bool ownLine = line.find_first_not_of(' ') == std::string::npos;
+    if (ownLine) line = p.platform.ReadLine().text;
+    refusedLength = ownLine ? line.size() : 0;
+    platform::LineInput in = platform::TakeNumberField(line);
+    line.clear();
+    if (in.isReal) {
+      alat = in.real;
+      break;
+    }
+  }
   TakeAttitude(p.attitude, 'K', alon, alat);
   ClearMessageRow2(p);
   ClearMessageRow3(p);
@@ -171,41 +200,47 @@ void ChooseSatellites(Program& p) {
   bool done = false;
   while (!done) {
     if (t.alternationWanted) t.choiceIndex = 2;
-    ShowCatalogue(p);
-    ClearMessageRow3(p);
-    if (!OnMapScreen(p) && t.choiceIndex == 1) {
-      char a = AskYesNo(p, [&] {
-        ClearMessageRow3(p);
-        WriteDosTextU(p, "Kahden satelliitin vuorottelu seurannassa k/e ? ");
-      });
-      t.alternationWanted = a == 'K';
-    }
-    // The number, asked until it is an integer.
-    platform::LineInput in;
-    do {
+    // One satellite is asked for until a number names a usable element set:
+    // every refusal lists the catalogue again and asks for the same satellite
+    // (in text mode the first one with the alternation question again).
+    bool storingFirst = false;
+    for (;;) {
+      ShowCatalogue(p);
       ClearMessageRow3(p);
-      if (OnMapScreen(p)) WriteDosTextU(p, " Valitaan satelliitti * no (tai kierratys 0) ? ");
-      else if (t.alternationWanted) Say(p, "Valitaan " + std::to_string(t.choiceIndex) + ". satelliitti * no ? ");
-      else Say(p, " Valitaan satelliitti * no ? ");
-      in = p.platform.ReadLine();
-    } while (!in.isInteger);
-    t.chosenNumber = static_cast<int>(in.integer);
-    ClearMessageRow3(p);
-    if (t.chosenNumber <= 0) continue;  // lists the catalogue again (the next page on the map screen)
-    const int count = p.catalogue.satelliteCount;
-    if (t.chosenNumber > count) {
-      RefuseNumber(p, t.chosenNumber, "  ratatiedot puuttuvat !");
-      continue;
+      if (!OnMapScreen(p) && t.choiceIndex == 1) {
+        char a = AskYesNo(p, [&] {
+          ClearMessageRow3(p);
+          WriteDosTextU(p, "Kahden satelliitin vuorottelu seurannassa k/e ? ");
+        });
+        t.alternationWanted = a == 'K';
+      }
+      // The number, asked until it is an integer.
+      platform::LineInput in;
+      do {
+        ClearMessageRow3(p);
+        if (OnMapScreen(p)) WriteDosTextU(p, " Valitaan satelliitti * no (tai kierratys 0) ? ");
+        else if (t.alternationWanted) Say(p, "Valitaan " + std::to_string(t.choiceIndex) + ". satelliitti * no ? ");
+        else Say(p, " Valitaan satelliitti * no ? ");
+        in = p.platform.ReadLine();
+      } while (!in.isInteger);
+      t.chosenNumber = in.integer;
+      ClearMessageRow3(p);
+      if (t.chosenNumber <= 0) continue;  // lists the catalogue again (the next page on the map screen)
+      if (t.chosenNumber > p.catalogue.satelliteCount) {
+        RefuseNumber(p, in.integerText, "  ratatiedot puuttuvat !");
+        continue;
+      }
+      const std::string name = p.catalogue.entryName[static_cast<size_t>(t.chosenNumber)];
+      // A record whose values cannot describe an orbit is refused here.
+      if (!ElementSetUsable(p, name)) {
+        RefuseNumber(p, in.integerText, "  ratatiedot virheelliset !");
+        continue;
+      }
+      storingFirst = t.choiceIndex == 1 || t.selectionState == SelectionState::Reselecting;
+      if (storingFirst) t.currentSatName = name;
+      else t.secondSatName = name;
+      break;
     }
-    const std::string name = p.catalogue.entryName[t.chosenNumber];
-    // A record whose values cannot describe an orbit is refused here.
-    if (!ElementSetUsable(p, name)) {
-      RefuseNumber(p, t.chosenNumber, "  ratatiedot virheelliset !");
-      continue;
-    }
-    const bool storingFirst = t.choiceIndex == 1 || t.selectionState == SelectionState::Reselecting;
-    if (storingFirst) t.currentSatName = name;
-    else t.secondSatName = name;
     if (!(storingFirst && t.alternationWanted && t.selectionState != SelectionState::Reselecting)) {
       t.choiceIndex = 2;
       done = true;

@@ -88,14 +88,24 @@ int AskSiteNumber(Program& p, const std::vector<Site>& sites) {
   }
 }
 
-// A real typed after a prompt; a line that is not a number asks again on the same row.
+// A real typed after a prompt written over the list, which stays in view
+// around it. A line that is not a number asks again on the same row: only
+// the refused answer is blanked, not the rest of the row.
 double AskRealOnRow(Program& p, std::string_view prompt) {
   const int row = p.platform.Screen().WhereY();
-  return AskReal(p, [&] {
+  size_t refusedLength = 0;
+  for (;;) {
     At(p, 1, row);
-    ClearEol(p);
     Write(p, prompt);
-  });
+    if (refusedLength > 0) {
+      const int answerCol = p.platform.Screen().WhereX();
+      Write(p, std::string(refusedLength, ' '));
+      At(p, answerCol, row);
+    }
+    platform::LineInput in = p.platform.ReadLine();
+    if (in.isReal) return in.real;
+    refusedLength = in.text.size();
+  }
 }
 
 void ConfirmSite(Program& p, const Site& site) {

@@ -21,9 +21,16 @@ LineInput ParseNumber(std::string text) {
   bool digits = i < t.size();
   for (size_t k = i; k < t.size(); ++k)
     if (t[k] < '0' || t[k] > '9') digits = false;
-  if (digits && t.size() - i <= 10) {
+  if (digits) {
+    // Any run of digits is an integer, however long: the value is held at the
+    // ends of the range of long rather than wrapped, and the text keeps the
+    // number as typed for a prompt that shows it back.
     in.isInteger = true;
-    in.integer = std::strtol(t.c_str(), nullptr, 10);
+    size_t first = t.find_first_not_of('0', i);
+    std::string magnitude = first == std::string::npos ? "0" : t.substr(first);
+    const bool negative = t[0] == '-' && magnitude != "0";
+    in.integerText = (negative ? "-" : "") + magnitude;
+    in.integer = std::strtol(in.integerText.c_str(), nullptr, 10);  // saturates on overflow
   }
   // Real: digits with an optional point and exponent, nothing else (no hex, inf, nan).
   bool seenDigit = false, seenPoint = false, seenExp = false, ok = true;
@@ -44,6 +51,19 @@ LineInput ParseNumber(std::string text) {
       in.real = v;
     }
   }
+  return in;
+}
+
+LineInput TakeNumberField(std::string& line) {
+  size_t b = line.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    line.clear();
+    return ParseNumber("");
+  }
+  size_t e = line.find(' ', b);
+  if (e == std::string::npos) e = line.size();
+  LineInput in = ParseNumber(line.substr(b, e - b));
+  line.erase(0, e);
   return in;
 }
 

@@ -22,13 +22,18 @@ enum class Adapter { Vga, Cga, None };
 struct LineInput {
   std::string text;  // CP437, without the Enter
   bool isInteger = false;
-  long integer = 0;
+  long integer = 0;          // held at LONG_MIN or LONG_MAX when beyond them
+  std::string integerText;   // the integer as the console writes it: no plus sign, no leading zeros
   bool isReal = false;  // an integer is also a real
   double real = 0.0;
 };
 // Parse a typed line as the console's number input does (blanks around the
 // number allowed, nothing else). Exposed for tests.
 LineInput ParseNumber(std::string text);
+// Takes one number from the front of a typed line as the console's number
+// input reads it from a line holding several: the first blank-separated field
+// is parsed and removed, and what follows it stays in `line` for the next read.
+LineInput TakeNumberField(std::string& line);
 
 class Platform {
  public:

@@ -9,7 +9,7 @@ enum class SelectionState { Normal, Reselecting, FirstPass };
 struct TrackingState {
   // Satellite choice and preparation.
   SelectionState selectionState = SelectionState::Normal;
-  int chosenNumber = 0;
+  long chosenNumber = 0;             // as typed (held at the ends of long beyond them)
   int choiceIndex = 1;               // 1 or 2: which satellite is being asked for
   bool alternationWanted = false;
   bool alternationActive = false;

@@ -43,8 +43,9 @@ TEST(ChooseStation, ListShowsRecordNumbersAndAcceptsOnlyThem) {
   for (const Variant* v : {&kMirvalo, &kOrvela}) {
     SCOPED_TRACE(v->name);
     StationRun r(*v, {kEspoo, {"", 0, 0, 0}, kOulu, {"X", 1, 1, 1}});
-    // 2 is the empty slot, 4 a one-letter name, 7 out of range, "kaksi" no number.
-    ASSERT_EQ(r.Choose("2\r4\r7\rkaksi\r3\r"), -1);
+    // 2 is the empty slot, 4 a one-letter name, 7 and 4294967297 (1 if wrapped
+    // to 32 bits) out of range, "kaksi" no number.
+    ASSERT_EQ(r.Choose("2\r4\r7\r4294967297\rkaksi\r3\r"), -1);
     EXPECT_EQ(r.run->rig.keys->KeysLeft(), 0u);
     r.ExpectStation(kOulu);
     // ORVELA writes the confirmation over the list, MIRVALO clears the screen first.
@@ -106,14 +107,17 @@ TEST(ChooseStation, FirstSiteFlagTakesRecordZeroWithoutAsking) {
 }
 
 TEST(ChooseStation, OrvelaTakesAPositionTypedByHand) {
-  StationRun r(kOrvela, {kEspoo});
+  StationRun r(kOrvela, {kEspoo, kOulu, kLong});
   // No range check: a latitude above 90 is used as typed. A line that is not a number asks again.
   ASSERT_EQ(r.Choose("0\rpohjoinen\r95.5\r-10.25\r120\r"), -1);
   r.ExpectStation({"", 95.5, -10.25, 120});
+  // The prompts go over the list without clearing it: what they do not cover
+  // stays, and a refused answer is blanked only as far as it was typed.
+  EXPECT_EQ(r.Row(7), "Asemapaikkatiedosto  \"SITELIST.DTA\"  sisältää seuraavien vaihtoehtoisten");
   EXPECT_EQ(r.Row(8), "Anna sijainti desimaaliluvuin.");
-  EXPECT_EQ(r.Row(10), "Leveys (pohj + etelä -) ? 95.5");
+  EXPECT_EQ(r.Row(10), "Leveys (pohj + etelä -) ? 95.5     n");  // 1 Espoo   2 Oulu   3 Kilpisjärvi-tun
   EXPECT_EQ(r.Row(11), "Pituus (itä  + länsi -) ? -10.25");
-  EXPECT_EQ(r.Row(12), "Korkeus merestä m       ? 120");
+  EXPECT_EQ(r.Row(12), "Korkeus merestä m       ? 120i muu paikka <0>");
 
   // With no site in the list, 0 is still possible.
   StationRun none(kOrvela, {});

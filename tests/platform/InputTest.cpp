@@ -2,6 +2,8 @@
 // and plain-name file access.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/StreamFrontEnd.h"
@@ -38,20 +40,45 @@ TEST(Keys, TerminalBytesBecomeDosCodes) {
 }
 
 TEST(LineInput, NumbersAndNotNumbers) {
-  struct Case { const char* text; bool isInt; long i; bool isReal; double r; } cases[] = {
-      {"30", true, 30, true, 30}, {" -20 ", true, -20, true, -20}, {"0.4", false, 0, true, 0.4},
-      {"1e2", false, 0, true, 100}, {"+7", true, 7, true, 7}, {"", false, 0, false, 0},
-      {"abc", false, 0, false, 0}, {"12x", false, 0, false, 0}, {"1.2.3", false, 0, false, 0},
-      {"-", false, 0, false, 0}, {".", false, 0, false, 0}, {"inf", false, 0, false, 0},
-      {"0x10", false, 0, false, 0}, {"1e999", false, 0, false, 0},
+  constexpr long kMax = std::numeric_limits<long>::max(), kMin = std::numeric_limits<long>::min();
+  struct Case { const char* text; bool isInt; long i; const char* shown; bool isReal; double r; } cases[] = {
+      {"30", true, 30, "30", true, 30}, {" -20 ", true, -20, "-20", true, -20}, {"0.4", false, 0, "", true, 0.4},
+      {"1e2", false, 0, "", true, 100}, {"+7", true, 7, "7", true, 7}, {"", false, 0, "", false, 0},
+      {"abc", false, 0, "", false, 0}, {"12x", false, 0, "", false, 0}, {"1.2.3", false, 0, "", false, 0},
+      {"-", false, 0, "", false, 0}, {".", false, 0, "", false, 0}, {"inf", false, 0, "", false, 0},
+      {"0x10", false, 0, "", false, 0}, {"1e999", false, 0, "", false, 0},
+      {"007", true, 7, "7", true, 7}, {"-0", true, 0, "0", true, 0},
+      // Numbers beyond 32 bits keep their value; beyond long they are held at its ends, never wrapped.
+      {"4294967297", true, 4294967297L, "4294967297", true, 4294967297.0},
+      {"2147483653", true, 2147483653L, "2147483653", true, 2147483653.0},
+      {"99999999999999999999", true, kMax, "99999999999999999999", true, 1e20},
+      {"-99999999999999999999", true, kMin, "-99999999999999999999", true, -1e20},
   };
   for (const auto& c : cases) {
     platform::LineInput in = platform::ParseNumber(c.text);
     EXPECT_EQ(in.isInteger, c.isInt) << c.text;
     EXPECT_EQ(in.isReal, c.isReal) << c.text;
-    if (c.isInt) { EXPECT_EQ(in.integer, c.i) << c.text; }
+    if (c.isInt) {
+      EXPECT_EQ(in.integer, c.i) << c.text;
+      EXPECT_EQ(in.integerText, c.shown) << c.text;
+    }
     if (c.isReal) { EXPECT_DOUBLE_EQ(in.real, c.r) << c.text; }
   }
+}
+
+TEST(LineInput, NumbersTakenOneFieldAtATime) {
+  // A line holding several numbers gives them one at a time; a field that is
+  // not a number is refused without taking the rest of the line with it.
+  std::string line = "  200   10 x";
+  platform::LineInput first = platform::TakeNumberField(line);
+  EXPECT_TRUE(first.isReal);
+  EXPECT_DOUBLE_EQ(first.real, 200);
+  platform::LineInput second = platform::TakeNumberField(line);
+  EXPECT_DOUBLE_EQ(second.real, 10);
+  EXPECT_EQ(line, " x");
+  EXPECT_FALSE(platform::TakeNumberField(line).isReal);
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(platform::TakeNumberField(line).isReal) << "nothing left";
 }
 
 TEST(LineInput, EchoesAndEndsWithALineBreak) {
