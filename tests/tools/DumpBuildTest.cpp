@@ -131,3 +131,18 @@ TEST(DumpBuild, ExampleStationIsItsDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of unused slots only still dumps as a description that builds it.
+TEST(DumpBuild, FileOfUnusedSlotsRebuilds) {
+  for (const char* ini : {"[site]\nsiteName =\n", "[frequency]\nrigSatName =\n", "[satellite]\nname =\n"}) {
+    auto files = BuildText(ini);
+    ASSERT_EQ(files.size(), 1u) << ini;
+    const auto& f = files[0];
+    std::string dumped = stationdata::DumpFile(*stationdata::KindFromFileName(f.name), f.bytes, f.name);
+    EXPECT_EQ(Rebuilt(dumped, f.name), f.bytes) << dumped;
+  }
+}
+
+}  // namespace

@@ -724,7 +724,9 @@ std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std
   wholeRecords(table.size);
   const int count = static_cast<int>(bytes.size()) / table.size;
   out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(table.size) + " bytes\n";
-  int last = table.records == 1 ? 1 : 0;
+  // Records up to the last one in use; a file of unused slots only keeps one
+  // section, so that its description still builds the file.
+  int last = 1;
   for (int i = 0; i < count && table.records > 1; ++i)
     if (!AllZero(bytes, static_cast<size_t>(i) * table.size, static_cast<size_t>(i + 1) * table.size)) last = i + 1;
   for (int i = 0; i < last; ++i) {
