@@ -107,14 +107,18 @@ std::vector<Field> ElementFields() {
 
 // ---------------------------------------------------------------- byte helpers
 
+std::string Number(double v);
+
 void PutInt16(std::vector<uint8_t>& r, int offset, int v) {
   r[offset] = static_cast<uint8_t>(v & 0xFF);
   r[offset + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
 void PutReal(std::vector<uint8_t>& r, int offset, double v) {
-  Float48Bytes b;
-  if (!EncodeFloat48(v, b)) throw std::logic_error("real out of the 48-bit range");
+  // Every field's range lies well inside the 48-bit real's; this is the guard
+  // should a range ever be widened beyond it.
+  Float48Bytes b{};
+  if (!EncodeFloat48(v, b)) throw ToolError(Number(v) + " does not fit a 48-bit real");
   std::copy(b.begin(), b.end(), r.begin() + offset);
 }
 
@@ -534,8 +538,8 @@ bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::
 int ModeRecordSize(ProgramKind program) { return program == ProgramKind::Orvela ? 789 : 67; }
 
 std::string RealText48(double value) {
-  Float48Bytes want, got;
-  EncodeFloat48(value, want);
+  Float48Bytes want{}, got{};
+  if (!EncodeFloat48(value, want)) return Number(value);  // not a 48-bit value: as it is
   char buf[40];
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, value);
