@@ -74,6 +74,14 @@ double Field(const TwoLineSet& s, const std::string& line, int lineNo, int first
   return v;
 }
 
+// The limits are listed in the order of the record: the year, then the reals.
+constexpr bool InRecordOrder() {
+  if (kElementFieldLimits[0].offset != 16) return false;
+  for (int k = 1; k < 11; ++k)
+    if (kElementFieldLimits[k].offset != 18 + 6 * (k - 1)) return false;
+  return true;
+}
+
 // The line of a two-line set that holds a RADAT.SAT field.
 int LineOfField(const std::string& field) {
   return field == "epochYear" || field == "epochDay" || field == "decayRate" ? 1 : 2;
@@ -175,6 +183,7 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
                            v.eccentricity,      v.argPerigee,  v.meanAnomaly, v.meanMotion,
                            v.decayRate,         v.epochOrbit,  v.semiMajorAxis};
   static_assert(sizeof values / sizeof values[0] == sizeof kElementFieldLimits / sizeof kElementFieldLimits[0]);
+  static_assert(InRecordOrder(), "the values above are in the order of the record");
   for (size_t k = 0; k < sizeof values / sizeof values[0]; ++k)
     if (ElementFault f = ElementFieldFault(kElementFieldLimits[k], values[k])) Refuse(s, f);
   return v;
