@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,19 @@ inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size
   std::fclose(f);
 }
 
+// A directory of its own under TMPDIR, removed when the fuzzer ends.
 inline std::string ScratchDirectory(const std::string& tag) {
+  static std::vector<std::string> made;
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/station-fuzz-" + tag + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) Fault("cannot make a scratch directory");
+  if (made.empty())
+    std::atexit([] {
+      for (const std::string& d : made) std::filesystem::remove_all(d);
+    });
+  made.push_back(buf.data());
   return buf.data();
 }
 

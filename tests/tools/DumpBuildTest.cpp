@@ -60,6 +60,7 @@ TEST(DumpBuild, UnusualContentRebuildsByteForByte) {
       {"XPMODES.DTA",
        "[schedule]\nscheduleSatName = AO-91\nscheduleKind = time\nperiodCount = 3\n"
        "period = 1 366.99999 \" \" \"\" \"a b\"\n"},
+      {"XPMODES.DTA", "[schedule]\nscheduleSatName = AO-92\nscheduleKind = time\nperiod = 3 5 \"#\" \"#1\" \"#2\"\n"},
       {"RADAT.SAT",
        "[satellite]\nname =\n[satellite]\nname = FIFTEEN-CHARS-X\nepochYear = 0\nepochDay = 366.5\n"
        "inclination = 180\nraan = 0\neccentricity = 0.999\nargPerigee = 360\nmeanAnomaly = 0\n"

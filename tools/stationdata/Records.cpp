@@ -210,7 +210,8 @@ std::string TextValue(const Place& at, const std::string& v) {
 std::string Quoted(const std::string& utf8, bool word) {
   bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '"' ||
                                   utf8.find(" #") != std::string::npos);
-  if (word) quote = quote || utf8.empty() || utf8.find(' ') != std::string::npos;
+  // A word after the first stands after a blank, where "#" starts a comment.
+  if (word) quote = quote || utf8.empty() || utf8.find(' ') != std::string::npos || utf8.front() == '#';
   return quote ? "\"" + utf8 + "\"" : utf8;
 }
 
