@@ -106,6 +106,10 @@ TEST(BadInput, DescriptionErrorsNameFileLineAndField) {
       {Site("\"Espoo"), "station.ini:2: [site] siteName: \"Espoo has a quote that is not closed"},
       {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = \"B 0 1\n",
        "station.ini:4: [schedule] range: \"\"B 0 1\" has a quote that is not closed"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 3 \"5\"\"[\" J\n",
+       "station.ini:4: [schedule] period: \"3 \"5\"\"[\" J\" has a quote inside a word"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 3 5 J 12\"0 1300\n",
+       "station.ini:4: [schedule] period: \"3 5 J 12\"0 1300\" has a quote inside a word"},
       {Site("Es\tpoo"), "station.ini:2: [site] siteName: \"Es\tpoo\" has a tab: a name holds blanks, not tabs"},
       {Site("A•B"), "station.ini:2: [site] siteName: \"A•B\" has a character that the console takes as a control "
                     "character"},

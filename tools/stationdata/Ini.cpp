@@ -62,9 +62,12 @@ IniDocument ParseIni(std::string_view text, const std::string& fileName) {
   return doc;
 }
 
-std::vector<std::string> SplitWords(std::string_view v, bool* unterminated) {
+std::vector<std::string> SplitWords(std::string_view v, std::string* problem) {
   std::vector<std::string> words;
-  if (unterminated) *unterminated = false;
+  if (problem) problem->clear();
+  auto fail = [problem](const char* what) {
+    if (problem && problem->empty()) *problem = what;
+  };
   size_t i = 0;
   while (i < v.size()) {
     if (v[i] == ' ' || v[i] == '\t') { ++i; continue; }
@@ -73,12 +76,17 @@ std::vector<std::string> SplitWords(std::string_view v, bool* unterminated) {
       size_t close = v.find('"', i + 1);
       if (close == std::string_view::npos) {
         close = v.size();
-        if (unterminated) *unterminated = true;
+        fail("has a quote that is not closed");
       }
       w = std::string(v.substr(i + 1, close - i - 1));
       i = close + 1;
+      // Words are apart: "a""b" would be one word or two, depending on who reads it.
+      if (i < v.size() && v[i] != ' ' && v[i] != '\t') fail("has a quote inside a word");
     } else {
-      while (i < v.size() && v[i] != ' ' && v[i] != '\t') w += v[i++];
+      while (i < v.size() && v[i] != ' ' && v[i] != '\t') {
+        if (v[i] == '"') fail("has a quote inside a word");
+        w += v[i++];
+      }
     }
     words.push_back(w);
   }

@@ -190,11 +190,12 @@ std::string ParseText(const Place& at, const std::string& utf8, int capacity) {
   return out;
 }
 
-// A value's words; a quote left open is refused rather than read to the end.
+// A value's words; a quote left open, or one inside a word, is refused
+// rather than guessed at.
 std::vector<std::string> Words(const Place& at, const std::string& value) {
-  bool unterminated = false;
-  auto words = SplitWords(value, &unterminated);
-  if (unterminated) at.Fail("\"" + value + "\" has a quote that is not closed");
+  std::string problem;
+  auto words = SplitWords(value, &problem);
+  if (!problem.empty()) at.Fail("\"" + value + "\" " + problem);
   return words;
 }
 

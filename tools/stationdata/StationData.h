@@ -35,8 +35,8 @@ struct IniDocument {
 IniDocument ParseIni(std::string_view text, const std::string& fileName);
 
 // Splits a value into blank-separated words; "..." keeps blanks inside a word.
-// A quote without its closing quote sets *unterminated.
-std::vector<std::string> SplitWords(std::string_view value, bool* unterminated = nullptr);
+// A quote left open, or one inside a word, is described in *problem.
+std::vector<std::string> SplitWords(std::string_view value, std::string* problem = nullptr);
 
 // UTF-8 text of a description or a name line -> the CP437 bytes of a data
 // file, at most `capacity` characters. False, with the reason in `problem`,
