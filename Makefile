@@ -29,8 +29,14 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The simulated interface unit and receiver on printer port 1, SO-50's CAT file
+# sent to a log in the build folder, and the PC clock set a few minutes before
+# a pass of SO-50 over the example station (the example's element sets are of
+# January 2018).
+RUN_OPTIONS = --lpt1 sim:rx=436.800/0.0005 --com1 log:$(abspath $(BUILD))/com1.log --clock 2018-01-21T13:34:00
+
 run: build
-	cd examples/station && ../../$(BUILD)/orvela
+	cd examples/station && ../../$(BUILD)/orvela $(RUN_OPTIONS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -7,6 +7,7 @@
 
 #include "control/Loop.h"
 #include "program/Program.h"
+#include "rotator/RotatorControl.h"
 #include "display/WorldMap.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
@@ -16,7 +17,9 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "radio/Cat.h"
 #include "radio/FrameLines.h"
+#include "radio/Pulses.h"
 
 namespace {
 
@@ -172,8 +175,11 @@ void FirstRun(Program& p) {
 
 void ResetTrackState(Program& p) {
   ResetSatelliteDisplay(p, p.station.latitude, p.station.longitude);
+  p.radio.dopplerRefRange = 0;
+  p.radio.dopplerRefTime = 0;
+  p.radio.catStartDone = false;
   TrackingState& t = p.tracking;
-  p.rotator.azForce = p.rotator.elForce = true;
+  ResetRotatorTrack(p);
   t.alternationDisplayPending = true;
   t.belowTrigger = true;
   t.passKnown = true;
@@ -272,6 +278,13 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
       if (e.rigSatName == t.firstSatName) t.firstTuneStart = e.tuneStartMHz;
       if (e.rigSatName == t.secondSatName) t.secondTuneStart = e.tuneStartMHz;
     }
+    // After F5 the receiver leaves the satellite it was on: back to that
+    // satellite's start frequency (MIRVALO sets the new one up by CAT instead
+    // when no pulses are to be given back).
+    if (!t.alternationWanted && t.selectionState == SelectionState::Reselecting) {
+      if (p.radio.upDownMode && p.radio.pulsesGiven > 0) UpPulseStep(p);
+      else if (p.variant.IsMirvalo()) CatStep(p, First5(t.currentSatName));
+    }
     ClearMessageRow1(p);
     ClearMessageRow2(p);
     ClearMessageRow3(p);
@@ -291,7 +304,7 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
   ClearMessageRow2(p);
   ClearMessageRow3(p);
   ClearMessageRow1(p);
-  p.radio.frequencies = FindSatelliteFrequencies(p.frequencies, t.currentSatName);
+  RadioTakeOver(p);
   // 7: the frequency summary and the element-set date.
   FrequencySummary(p);
   // 8-9: the antenna-angle display and the attitude question.

@@ -17,6 +17,8 @@
 #include "orbit/OrbitState.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
+#include "radio/Doppler.h"
+#include "rotator/RotatorControl.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ void NewChoiceKey(Program& p) {
   }
   t.selectionState = SelectionState::Reselecting;
   t.choiceIndex = 1;
+  p.rotator.azForce = p.rotator.elForce = true;
   if (t.alternationWanted) {
     ClearMessageRow2(p);
     ClearMessageRow3(p);
@@ -245,6 +248,14 @@ PassResult TrackingPass(Program& p) {
         break;
     }
   }
+
+  // 10: the rotators.
+  RotatorPassStep(p);
+  // 11: the Doppler sample (with the Down pulses) and the end-of-pass retune.
+  DopplerSample(p);
+  EndOfPassRetune(p);
+  // 13: the start tuning by CAT, once per satellite taken.
+  StartTuning(p);
 
   // 14: the first pass after a new choice redraws the marker.
   if (t.selectionState == SelectionState::FirstPass) {

@@ -5,6 +5,8 @@
 #include "control/Loop.h"
 #include "program/Program.h"
 #include "display/Graphics.h"
+#include "rotator/RotatorControl.h"
+#include "rotator/RotatorInterface.h"
 #include "platform/ProgramExit.h"
 #include "platform/Text.h"
 
@@ -25,16 +27,75 @@ void Initialise(Program& p) {
   p.start.answerKey = 'K';
 }
 
-void SelectPrinterPort(Program& p) {
-  RotatorState& r = p.rotator;
-  if (p.setup.printerPort == 1) {
-    r.lptDataPort = 0x378;
-    r.lptControlPort = 0x37A;
-    r.lptStatusPort = 0x379;
-  } else {
-    r.lptDataPort = 0x278;
-    r.lptControlPort = 0x27A;
-    r.lptStatusPort = 0x279;
+// The devices that show axis positions (the line below the screen) convert
+// counts with the station's calibration.
+void ShowCalibrationToDevices(Program& p) {
+  const RotatorCalibration& c = p.calibration;
+  platform::AxisCalibration a;
+  a.known = true;
+  a.azCountAtRef = c.azCountAtRef;
+  a.azCountsPerDeg = c.azCountsPerDeg;
+  a.azRefDeg = c.azRefDeg;
+  a.elCountAtZero = c.elCountAtZero;
+  a.elCountsPerDeg = c.elCountsPerDeg;
+  p.platform.Ports().SetAxisCalibration(a);
+}
+
+// Start-up step 6: the operator has four seconds to switch both rotator
+// controllers to automatic; then both axes are probed. Only both axes found
+// switch antenna control on; otherwise the operator may try again.
+void CheckRotatorControllers(Program& p) {
+  const bool orvela = p.variant.IsOrvela();
+  const int noticeRow = orvela ? 20 : 23, questionRow = orvela ? 22 : 25;
+  StartState& s = p.start;
+  for (;;) {
+    At(p, orvela ? 10 : 11, orvela ? 18 : 21);
+    ClearEol(p);
+    Colour(p, 11);
+    WriteLn(p, "Kytke 4 sekunnin kuluessa sekä Az- että El-automaattiohjaus !");
+    for (int i = 0; i < 3; ++i) {
+      p.platform.Delay(1000);
+      Write(p, "\a");
+    }
+    p.platform.Delay(1000);
+    LoadFrequencyTable(p);
+    At(p, 19, noticeRow);
+    ClearEol(p);
+    s.axesFound.clear();
+    WriteLn(p, "Antennin ohjaustila tarkistetaan.  QRX...");
+    RotatorControl(p);  // the check, while rotatorCheckMode is set
+    At(p, 19, noticeRow);
+    ClearEol(p);
+    if (s.axesFound == "AZEL") {
+      s.rotatorCheckMode = false;
+      s.antennaControlOn = true;
+      Colour(p, 14);
+      return;
+    }
+    s.antennaControlOn = false;
+    if (s.axesFound == "EL") {
+      At(p, 19, noticeRow);
+      Write(p, " Automaattinen suunnan ohjaus EI käytössä");
+    } else if (s.axesFound == "AZ") {
+      At(p, 19, noticeRow);
+      Write(p, "Automaattinen korkeuden ohjaus EI käytössä");
+    } else {
+      At(p, 10, noticeRow);
+      Write(p, "Sekä automaattinen suunta- että korkeusohjaus POISSA käytöstä");
+    }
+    const char answer = AskYesNo(p, [&] {
+      At(p, 10, questionRow);
+      ClearEol(p);
+      Colour(p, 11);
+      Write(p, "Uusi yritys (vastaus e: ohjelma jatkuu ilman ohjausta)  k/e ? ");
+    });
+    s.answerKey = answer;
+    At(p, 10, questionRow);
+    ClearEol(p);
+    At(p, 10, noticeRow);
+    ClearEol(p);
+    Colour(p, 14);
+    if (answer == 'E') return;
   }
 }
 
@@ -94,7 +155,7 @@ void ShowTitleAndSettings(Program& p) {
   At(p, 11, 10);
   if (s.pulseBeep != 0) Write(p, "  Antaa Rx-taajuuden ohjauspulsseja vastaavat äänimerkit");
   else Write(p, "Ei anna Rx-taajuuden ohjauspulsseja vastaavia äänimerkkejä");
-  SelectPrinterPort(p);
+  SetPrinterPortAddresses(p, p.setup.printerPort);
   Colour(p, 11);
   At(p, 8, 12);
   WriteLn(p, "Käytä tukiohjelmia  STNSETUP RIGTUNE SITELIST KEPLEDIT XPMODES ROTCAL");
@@ -168,15 +229,15 @@ void StartUpToTracking(Program& p) {
     At(p, 1, r);
     ClearEol(p);
   }
-  // 6. The rotator controllers' check joins here with rotator control; the
-  //    frequency table is read at its place in the check.
-  LoadFrequencyTable(p);
+  // 6. The rotator controllers (the frequency table is read at each attempt).
+  CheckRotatorControllers(p);
   // 7. The graphics adapter.
   DetectGraphicsAdapter(p);
   // 8. Calibrations, the mode file header and the station.
   p.start.rotatorCheckMode = false;
   if (p.variant.IsMirvalo()) p.platform.Screen().ClearScreen();
   LoadRotatorCalibration(p);
+  ShowCalibrationToDevices(p);
   ChooseStation(p);
   p.platform.Screen().ClearScreen();
   // 9. Start values, then the satellite choice and tracking.

@@ -57,6 +57,33 @@ void SystemClock::Now(DosDate& date, DosTime& time) {
   time = {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
 }
 
+StartedClock::StartedClock(int year, int month, int day, int hour, int minute, int second)
+    : startWallMs_(DaysFromCivil(year, month, day) * 86400000 + hour * 3600000LL + minute * 60000LL + second * 1000LL),
+      startMonoMs_(system_.MonotonicMs()) {}
+
+void StartedClock::Now(DosDate& date, DosTime& time) {
+  Split(startWallMs_ + (system_.MonotonicMs() - startMonoMs_), date, time);
+}
+
+bool ParseClockStart(const std::string& t, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' || t[16] != ':')
+    return false;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (t[i] < '0' || t[i] > '9') return false;
+  auto num = [&t](int at, int n) { return std::stoi(t.substr(at, n)); };
+  year = num(0, 4);
+  month = num(5, 2);
+  day = num(8, 2);
+  hour = num(11, 2);
+  minute = num(14, 2);
+  second = num(17, 2);
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (year < 1980 || year > 2099 || month < 1 || month > 12) return false;
+  if (day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;
+  return hour <= 23 && minute <= 59 && second <= 59;
+}
+
 VirtualClock::VirtualClock(int year, int month, int day, int hour, int minute, int second, int ms) {
   Set(year, month, day, hour, minute, second, ms);
 }

@@ -3,6 +3,7 @@
 // moves when the platform waits, so a whole run takes no real time.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -22,6 +23,22 @@ class SystemClock : public Clock {
   int64_t MonotonicMs() override;
   void Now(DosDate& date, DosTime& time) override;
 };
+
+// The PC clock set by the operator: starts at a chosen local wall-clock
+// instant and then runs in real time (the waits are real).
+class StartedClock : public Clock {
+ public:
+  StartedClock(int year, int month, int day, int hour, int minute, int second);
+  int64_t MonotonicMs() override { return system_.MonotonicMs(); }
+  void Now(DosDate& date, DosTime& time) override;
+
+ private:
+  SystemClock system_;
+  int64_t startWallMs_, startMonoMs_;
+};
+// "YYYY-MM-DDTHH:MM:SS" (a real date, years 1980-2099 as DOS keeps them);
+// false when the text is not one.
+bool ParseClockStart(const std::string& text, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 // Local wall time starting at a chosen instant, advanced by waits.
 class VirtualClock : public Clock {

@@ -34,17 +34,21 @@ std::string Files::Resolve(std::string_view name) const {
 }
 
 bool Files::Read(std::string_view name, std::vector<uint8_t>& content) const {
+  return Load(name, content) == ReadStatus::Ok;
+}
+
+Files::ReadStatus Files::Load(std::string_view name, std::vector<uint8_t>& content) const {
   content.clear();
   std::string path = Resolve(name);
-  if (path.empty()) return false;
+  if (path.empty()) return ReadStatus::Missing;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return ReadStatus::Missing;
   uint8_t buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.insert(content.end(), buf, buf + n);
   bool ok = !std::ferror(f);
   std::fclose(f);
-  return ok;
+  return ok ? ReadStatus::Ok : ReadStatus::Failed;
 }
 
 }  // namespace platform

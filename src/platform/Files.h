@@ -17,6 +17,11 @@ class Files {
   // The whole content of a regular file, or false when it is missing, not a
   // plain name, or unreadable.
   bool Read(std::string_view name, std::vector<uint8_t>& content) const;
+  // The same, telling a file that cannot be opened (Missing) from one that
+  // was opened but failed while being read (Failed: content holds the bytes
+  // read before the failure).
+  enum class ReadStatus { Ok, Missing, Failed };
+  ReadStatus Load(std::string_view name, std::vector<uint8_t>& content) const;
   const std::string& Directory() const { return dir_; }
   // The path in the directory that a plain name stands for ("" when none).
   std::string Resolve(std::string_view name) const;

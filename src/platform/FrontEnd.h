@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/Display.h"
 
@@ -17,6 +18,9 @@ class FrontEnd {
   // codes that arrived (a function key is two codes: 0, scan code).
   virtual void Poll(int timeoutMs, std::deque<uint8_t>& keys) = 0;
   virtual void Bell() {}
+  // The attached devices' state, shown outside the emulated screen where
+  // there is room (below it in a terminal); never part of the display.
+  virtual void ShowDeviceLine(const std::string&) {}
   // The run ends: restore the terminal or window and leave the last screen readable.
   virtual void Close(const Display& finalScreen) = 0;
   // A front end whose waits take no real time (the headless one) answers true;

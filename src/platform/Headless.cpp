@@ -27,6 +27,14 @@ void HeadlessFrontEnd::Close(const Display& finalScreen) {
   finalScreen_ = finalScreen.ScreenText();
 }
 
+SimulatedInterfaceUnit* HeadlessRig::AttachUnit(const InterfaceUnitSettings* settings, uint16_t base) {
+  std::shared_ptr<SimulatedInterfaceUnit> u;
+  if (settings) u = std::make_shared<SimulatedInterfaceUnit>(*clock, *settings);
+  platform->Ports().Attach(base, 3, u);
+  if (base == 0x378) unit = u;
+  return u.get();
+}
+
 HeadlessRig MakeHeadless(const std::string& directory, int year, int month, int day, int hour,
                          int minute, int second, int paceMs) {
   auto clock = std::make_unique<VirtualClock>(year, month, day, hour, minute, second);
@@ -35,6 +43,8 @@ HeadlessRig MakeHeadless(const std::string& directory, int year, int month, int 
   auto fe = std::make_unique<HeadlessFrontEnd>(*clock);
   rig.keys = fe.get();
   rig.platform = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(directory), paceMs);
+  InterfaceUnitSettings automatic;
+  rig.AttachUnit(&automatic);
   return rig;
 }
 

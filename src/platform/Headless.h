@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/InterfaceUnit.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ class HeadlessFrontEnd : public FrontEnd {
   std::function<void(const Display&, int64_t atMs)> observer;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Bell() override { ++bells_; }
+  void ShowDeviceLine(const std::string& line) override { deviceLine_ = line; }
+  const std::string& DeviceLine() const { return deviceLine_; }
   void Close(const Display& finalScreen) override;
   bool Virtual() const override { return true; }
   bool InputEnded() const override { return script_.empty(); }
@@ -47,14 +50,20 @@ class HeadlessFrontEnd : public FrontEnd {
   int bells_ = 0;
   bool closed_ = false;
   std::string finalScreen_;
+  std::string deviceLine_;
 };
 
 // A headless platform in a station directory, its virtual clock started at a
-// local wall-clock instant. Keep the returned pointers to script and inspect.
+// local wall-clock instant, with the simulated interface unit on printer port
+// 1 (378h; its axes in automatic control) and nothing on port 2. Keep the
+// returned pointers to script and inspect; Attach another device to change it.
 struct HeadlessRig {
   std::unique_ptr<Platform> platform;
   HeadlessFrontEnd* keys = nullptr;
   VirtualClock* clock = nullptr;
+  std::shared_ptr<SimulatedInterfaceUnit> unit;
+  // Replaces the unit at 378h by one with these settings (null: nothing connected).
+  SimulatedInterfaceUnit* AttachUnit(const InterfaceUnitSettings* settings, uint16_t base = 0x378);
 };
 HeadlessRig MakeHeadless(const std::string& directory, int year = 2026, int month = 12, int day = 22,
                          int hour = 12, int minute = 0, int second = 0, int paceMs = 100);

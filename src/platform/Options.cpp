@@ -1,8 +1,14 @@
 // Parsing of the platform options and assembly of the platform they describe.
 #include "platform/Options.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/InterfaceUnit.h"
+#include "platform/Parport.h"
+
+#include "platform/Serial.h"
 #include "platform/Signals.h"
 #include "platform/StreamFrontEnd.h"
 #include "platform/TerminalFrontEnd.h"
@@ -37,6 +43,32 @@ std::string HelpText(const std::string& program) {
          "  --screenshot FILE         write a PNG of the screen at the end of the run (of\n"
          "                            the map, when the end screen replaced it)\n"
          "  --screenshot-dir DIR      where F12 saves PNG screenshots (default: .)\n"
+         "  --lpt1 DEVICE, --lpt2 DEVICE\n"
+         "                            what printer port 1 (378h) or 2 (278h) reaches: the\n"
+         "                            rotator interface unit and the receiver's Up/Down\n"
+         "                            lines. DEVICE is one of\n"
+         "                              /dev/parportN  a parallel port (ppdev; group lp)\n"
+         "                              sim[:KEY=VALUE,...]  the simulated interface unit\n"
+         "                                and receiver; keys: az=auto|manual|absent,\n"
+         "                                el=auto|manual|absent, azpark=N, elpark=N (counts\n"
+         "                                0-255 at start, default 128 and 20), azrate=R,\n"
+         "                                elrate=R (counts a second, default 4 and 2),\n"
+         "                                rx=START/STEP (receiver MHz, e.g. rx=145.900/0.005)\n"
+         "                              none  nothing connected (reads FFh)\n"
+         "                            default: /dev/parport0 for port 1 and /dev/parport1\n"
+         "                            for port 2 when they exist, otherwise none\n"
+         "  --port-log FILE           write every port access to FILE, one line each:\n"
+         "                            ms since start, in/out, address, value (hex)\n"
+         "  --clock YYYY-MM-DDTHH:MM:SS\n"
+         "                            the PC clock starts at this local date and time\n"
+         "                            and then runs in real time\n"
+         "  --com1 DEVICE ... --com4 DEVICE\n"
+         "                            what the serial port at 3F8h, 2F8h, 3E8h or 2E8h\n"
+         "                            reaches: a serial device such as /dev/ttyS0 or\n"
+         "                            /dev/ttyUSB0 (set up by the CAT file's set-up line),\n"
+         "                            log:FILE (each setting and byte written to FILE),\n"
+         "                            or none. Without the option nothing is connected:\n"
+         "                            CAT commands reach a radio only on a port named here.\n"
          "  --help                    show this text\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
@@ -89,6 +121,31 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       if (!need(o.screenshot)) return OptionsResult::Error;
     } else if (a == "--screenshot-dir") {
       if (!need(o.screenshotDir)) return OptionsResult::Error;
+    } else if (a == "--lpt1" || a == "--lpt2") {
+      std::string& device = o.lpt[a == "--lpt1" ? 0 : 1];
+      if (!need(device)) return OptionsResult::Error;
+      InterfaceUnitSettings unit;
+      if (device.rfind("sim", 0) == 0 && !ParseInterfaceUnit(device, unit, error)) return OptionsResult::Error;
+      if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0) {
+        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...] or none";
+        return OptionsResult::Error;
+      }
+    } else if (a == "--port-log") {
+      if (!need(o.portLog)) return OptionsResult::Error;
+    } else if (a == "--clock") {
+      if (!need(o.clockStart)) return OptionsResult::Error;
+      int y, mo, d, h, mi, se;
+      if (!ParseClockStart(o.clockStart, y, mo, d, h, mi, se)) {
+        error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS (years 1980-2099)";
+        return OptionsResult::Error;
+      }
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      std::string& device = o.com[a[5] - '1'];
+      if (!need(device)) return OptionsResult::Error;
+      if (!SerialSpecValid(device)) {
+        error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
+        return OptionsResult::Error;
+      }
     } else {
       error = "unknown option '" + args[i] + "'";
       return OptionsResult::Error;
@@ -97,7 +154,53 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
   return OptionsResult::Run;
 }
 
+std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
+                                                             std::string& warnings) {
+  std::array<std::shared_ptr<PortDevice>, 4> devices;
+  for (int i = 0; i < 4; ++i) {
+    std::string error;
+    auto uart = OpenSerialDevice(o.com[i], clock, error);
+    if (uart) uart->SetPortName("COM" + std::to_string(i + 1));
+    devices[i] = uart;
+    if (!error.empty()) warnings += "serial port COM" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
+  }
+  return devices;
+}
+
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning) {
+  if (device == "none") return nullptr;
+  if (device.rfind("sim", 0) == 0) {
+    InterfaceUnitSettings settings;
+    if (!ParseInterfaceUnit(device, settings, warning)) return nullptr;
+    return std::make_shared<SimulatedInterfaceUnit>(clock, settings);
+  }
+  return ParportDevice::Open(device, LinuxParportDriver(), warning);
+}
+
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& error) {
+  std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
+  if (!o.clockStart.empty()) {
+    int y, mo, d, h, mi, se;
+    ParseClockStart(o.clockStart, y, mo, d, h, mi, se);
+    clock = std::make_unique<StartedClock>(y, mo, d, h, mi, se);
+  }
+  // The ports are bound before the screen is taken, so that a device that
+  // cannot be used is reported on a terminal that can still show it.
+  std::shared_ptr<PortDevice> printerPorts[2];
+  for (int port = 1; port <= 2; ++port) {
+    std::string device = o.lpt[port - 1];
+    if (device.empty()) {
+      std::string fallback = port == 1 ? "/dev/parport0" : "/dev/parport1";
+      std::error_code ec;
+      device = std::filesystem::exists(fallback, ec) ? fallback : "none";
+    }
+    std::string warning;
+    printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
+    if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
+  }
+  std::string warnings;
+  auto serial = OpenSerialDevices(o, clock.get(), warnings);
+  if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
   std::unique_ptr<FrontEnd> fe;
   if (o.display == "terminal") {
     auto t = TerminalFrontEnd::Open(error);
@@ -117,8 +220,11 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     return nullptr;
 #endif
   }
-  auto p = std::make_unique<Platform>(std::move(fe), std::make_unique<SystemClock>(),
-                                      Files(o.directory), o.paceMs);
+  auto p = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(o.directory), o.paceMs);
+  p->Ports().Attach(0x378, 3, printerPorts[0]);
+  p->Ports().Attach(0x278, 3, printerPorts[1]);
+  for (int i = 0; i < 4; ++i) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
+  if (!o.portLog.empty() && !p->Ports().OpenLog(o.portLog, p->ClockSource(), error)) return nullptr;
   p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
   p->SetScreenshots(o.screenshot, o.screenshotDir);
   return p;

@@ -86,6 +86,7 @@ void Platform::Present() {
     ++bellsRung_;
     frontEnd_->Bell();
   }
+  frontEnd_->ShowDeviceLine(ports_.StatusLine());
   frontEnd_->Present(display_);
 }
 
@@ -191,6 +192,7 @@ void Platform::Shutdown() {
   std::string error;
   WriteEndScreenshot(error);
   frontEnd_->Close(display_);
+  ports_.CloseDevices();  // the parallel ports are released on every way out
   if (!error.empty()) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
 }
 

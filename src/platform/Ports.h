@@ -1,13 +1,27 @@
 // The PC's I/O port space, routed by address range to devices: printer ports
 // at 378h and 278h, serial ports at 3F8h, 2F8h, 3E8h and 2E8h. A port with no
 // device attached is "nothing connected": writes vanish and reads return FFh,
-// which is what a read of an empty ISA bus address gives.
+// which is what a read of an empty ISA bus address gives. Every access can be
+// logged, one line each, for the operator who wires up hardware.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
+
+class Clock;
+
+// The station's rotator calibration, handed to the devices that show axis
+// positions in degrees (the device line). Counts per degree of 0 cannot be
+// converted: the device shows "???" for that axis.
+struct AxisCalibration {
+  bool known = false;
+  double azCountAtRef = 0, azCountsPerDeg = 0, azRefDeg = 0;
+  double elCountAtZero = 0, elCountsPerDeg = 0;
+};
 
 class PortDevice {
  public:
@@ -15,19 +29,40 @@ class PortDevice {
   // offset counts from the device's base address
   virtual uint8_t In(int offset) = 0;
   virtual void Out(int offset, uint8_t value) = 0;
+  // A short text on the device's state for the line below the screen ("" for none).
+  virtual std::string Status() { return ""; }
+  virtual void SetAxisCalibration(const AxisCalibration&) {}
+  // The run ends: give the hardware back (called once, before destruction).
+  virtual void Close() {}
 };
 
 class PortSpace {
  public:
   static constexpr uint8_t kEmptyRead = 0xFF;
+  ~PortSpace();
   void Attach(uint16_t base, int count, std::shared_ptr<PortDevice> device);
   uint8_t In(uint16_t address);
   void Out(uint16_t address, uint8_t value);
   PortDevice* DeviceAt(uint16_t address) const;
 
+  // Logs every access from now on as "ms in|out address value" (hexadecimal,
+  // milliseconds of the clock since the log was opened). False when the
+  // file cannot be written, with the reason in error.
+  bool OpenLog(const std::string& path, Clock& clock, std::string& error);
+  // The devices' status texts, joined (the device line).
+  std::string StatusLine() const;
+  void SetAxisCalibration(const AxisCalibration& c);
+  // Closes every device and the log; the port space then has nothing connected.
+  void CloseDevices();
+
  private:
   struct Range { uint16_t base; int count; std::shared_ptr<PortDevice> device; };
+  const Range* Find(uint16_t address) const;
+  void Log(const char* direction, uint16_t address, uint8_t value);
   std::vector<Range> ranges_;
+  std::FILE* log_ = nullptr;
+  Clock* logClock_ = nullptr;
+  int64_t logStartMs_ = 0;
 };
 
 }  // namespace platform

@@ -99,7 +99,13 @@ void TerminalFrontEnd::Present(const Display& d) {
   }
   if (tooSmall_) { tooSmall_ = false; erase(); shown_ = TermGrid(); }
   // Nothing changed since the last time: nothing to compose or send.
-  if (shown_.columns != 0 && d.Version() == shownVersion_ && COLS == shownCols_ && LINES == shownLines_) return;
+  if (shown_.columns != 0 && d.Version() == shownVersion_ && COLS == shownCols_ && LINES == shownLines_) {
+    if (deviceLine_ != shownDeviceLine_ && LINES > shown_.rows) {
+      DrawDeviceLine(shown_.rows);
+      refresh();
+    }
+    return;
+  }
   shownVersion_ = d.Version();
   shownCols_ = COLS;
   shownLines_ = LINES;
@@ -118,7 +124,21 @@ void TerminalFrontEnd::Present(const Display& d) {
       mvadd_wch(r, c, &cc);
     }
   shown_ = std::move(g);
+  if (LINES > shown_.rows) DrawDeviceLine(shown_.rows);
   refresh();
+}
+
+// The line below the emulated screen: the devices' state in the terminal's
+// own colours, cut to the terminal's width.
+void TerminalFrontEnd::DrawDeviceLine(int row) {
+  shownDeviceLine_ = deviceLine_;
+  std::string line = deviceLine_.substr(0, static_cast<size_t>(COLS));
+  move(row, 0);
+  clrtoeol();
+  attr_t attr = A_DIM;
+  attron(attr);
+  mvaddstr(row, 0, line.c_str());
+  attroff(attr);
 }
 
 void TerminalFrontEnd::Translate(int status, unsigned int ch, std::deque<uint8_t>& keys) {

@@ -24,6 +24,7 @@ class TerminalFrontEnd : public FrontEnd {
   void Present(const Display& display) override;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Bell() override;
+  void ShowDeviceLine(const std::string& line) override { deviceLine_ = line; }
   void Close(const Display& finalScreen) override;
 
  private:
@@ -43,6 +44,8 @@ class TerminalFrontEnd : public FrontEnd {
   short nextPair_ = 1;
   bool escPending_ = false;
   Utf8Assembler utf8_;
+  std::string deviceLine_, shownDeviceLine_;
+  void DrawDeviceLine(int row);
 };
 
 }  // namespace platform

@@ -62,6 +62,14 @@ void WindowFrontEnd::Release() {
   SDL_Quit();
 }
 
+void WindowFrontEnd::ShowDeviceLine(const std::string& line) {
+  if (!sdl_ || !sdl_->window || line == deviceLine_) return;
+  deviceLine_ = line;
+  std::string title = program_invocation_short_name;
+  if (!line.empty()) title += "  -  " + line;
+  SDL_SetWindowTitle(sdl_->window, title.c_str());
+}
+
 void WindowFrontEnd::Present(const Display& d) {
   if (!sdl_ || !sdl_->renderer || d.Version() == shownVersion_) return;
   shownVersion_ = d.Version();

@@ -18,6 +18,8 @@ class WindowFrontEnd : public FrontEnd {
   void Present(const Display& display) override;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Close(const Display& finalScreen) override;
+  // The window has no room below the screen: the devices' state is its title.
+  void ShowDeviceLine(const std::string& line) override;
   bool InputEnded() const override { return closed_; }
 
  private:
@@ -30,6 +32,7 @@ class WindowFrontEnd : public FrontEnd {
   uint64_t shownVersion_ = ~0ull;
   bool closed_ = false;
   bool escPending_ = false;
+  std::string deviceLine_;
 };
 
 }  // namespace platform

@@ -32,6 +32,14 @@ inline std::string StationIni(bool mirvalo) {
          (mirvalo ? "mirvalo" : "orvela") + "\nuseFirstSite = no\n";
 }
 
+// The station without pulse tuning for SO-50: no tuning pulse pauses the loop
+// between the rotator step and the panel.
+inline std::string WithoutPulseTuning(std::string ini) {
+  const std::string from = "tuneStartMHz = 436.800";
+  ini.replace(ini.find(from), from.size(), "tuneStartMHz = 0");
+  return ini;
+}
+
 // The checksum digit of a two-line element line.
 inline char Checksum(const std::string& line68) {
   int sum = 0;
@@ -62,14 +70,16 @@ inline std::string ReadText(const std::string& path) {
 
 // A station directory for the variant: the data files by the tool, the
 // example's real element sets (plus extra sets), the example's map.
-inline std::string BuildStation(const Variant& v, const std::string& extraTle = "") {
+// `editIni` (when given) changes the station description before it is built.
+inline std::string BuildStation(const Variant& v, const std::string& extraTle = "",
+                                const std::function<std::string(std::string)>& editIni = nullptr) {
   std::string dir = testing_support::MakeTempDir("e2e");
   const bool mirvalo = v.IsMirvalo();
   auto writeText = [&dir](const std::string& name, const std::string& text) {
     testing_support::WriteFile(dir, name, std::vector<uint8_t>(text.begin(), text.end()));
     return dir + "/" + name;
   };
-  std::string ini = writeText("station.ini", StationIni(mirvalo));
+  std::string ini = writeText("station.ini", editIni ? editIni(StationIni(mirvalo)) : StationIni(mirvalo));
   std::string tle = writeText(
       "sets.tle", ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/amateur.tle") + extraTle);
   std::ostringstream out, err;

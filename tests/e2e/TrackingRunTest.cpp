@@ -3,6 +3,7 @@
 // instants near the example element sets' epochs (January 2018).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "StationFixture.h"
@@ -34,10 +35,12 @@ std::unique_ptr<Run> Track(const Variant& v, const std::string& dir, int day, in
   return run;
 }
 
-// The instant tracking began: the first screen with the live panel.
+// The instant tracking began: the first screen with the live panel and the
+// clock (the start tuning waits a second before the first clock is shown).
 int64_t TrackingStart(const std::vector<Snapshot>& shots) {
+  auto clockShown = [](const Snapshot& s) { return std::isdigit(s.Row(23)[37]) || std::isdigit(s.Row(12)[37]); };
   for (const Snapshot& s : shots)
-    if (s.At(1, 1, 4) == "Kork") return s.atMs;
+    if (s.At(1, 1, 4) == "Kork" && clockShown(s)) return s.atMs;
   return -1;
 }
 
@@ -100,8 +103,9 @@ TEST(TrackingRun, OrvelaFollowsAPassFromSearchToSetting) {
   // After the pass the satellite has set and the next one is searched.
   EXPECT_LT(run->program->track.elevationRounded, 0);
   EXPECT_GT(t.aosFirst, so50.aos + 0.03);
-  EXPECT_TRUE(ShowsAt(*run, 12, 12, "O L I S I T P A S   K E R R A N K I N   K O K E L L U T"));
-  EXPECT_TRUE(ShowsAt(*run, 12, 14, "A N T E N N I E S I   T I E T O K O N E O H J A U S T A"));
+  // The simulated unit answered the start-up check: the end screen sends the operator to the mast.
+  EXPECT_TRUE(ShowsAt(*run, 6, 12, "K Ä Y S   V I L K A I S E M A S S A   O V A T K O   A N T E N N I T"));
+  EXPECT_TRUE(ShowsAt(*run, 21, 14, "V I E L Ä   M A S T O S S A  -   H E I"));
   EXPECT_FALSE(run->Screen().InGraphics());
 }
 

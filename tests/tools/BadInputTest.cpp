@@ -70,6 +70,14 @@ TEST(BadInput, DescriptionErrorsNameFileLineAndField) {
       {"[azimuth]\nazCountAtRef = 10\nazCountAtEnd = 300\n", "station.ini:3: [azimuth] azCountAtEnd: 300 is outside 0..255"},
       {"[elevation]\nelThresholdDeg = 0\nelMaxDeg = 90\nelCountAtZero = 20\nelCountsPerDeg = 0\n",
        "station.ini:5: [elevation] elCountsPerDeg: must not be 0"},
+      {"[azimuth]\nazCountAtRef = 10\nazCountAtEnd = 30\nazCountsPerDeg = 1\nazRefDeg = 180\nazEndMargin = 5\n",
+       "station.ini:6: [azimuth] azEndMargin: 5 leaves no room between the end stops (azCountAtRef 10, azCountAtEnd 30): "
+       "4 x azEndMargin must be less than azCountAtEnd - azCountAtRef"},
+      {"[azimuth]\nazCountAtRef = 250\nazCountAtEnd = 10\nazCountsPerDeg = 1\nazRefDeg = 180\nazEndMargin = 0\n",
+       "station.ini:6: [azimuth] azEndMargin: 0 leaves no room between the end stops (azCountAtRef 250, azCountAtEnd 10): "
+       "4 x azEndMargin must be less than azCountAtEnd - azCountAtRef"},
+      {"[elevation]\nelThresholdDeg = 0\nelMaxDeg = 90\nelCountAtZero = 20\nelCountsPerDeg = 2.7\n",
+       "station.ini:3: [elevation] elMaxDeg: its count, elCountAtZero + elCountsPerDeg x elMaxDeg = 263, is outside 0..255"},
       {"[modes]\nprogram = dos\n", "station.ini:2: [modes] program: \"dos\" is not orvela or mirvalo"},
       {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phases\n",
        "station.ini:3: [schedule] scheduleKind: \"phases\" is not phase or time"},

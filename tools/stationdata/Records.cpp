@@ -320,10 +320,25 @@ void CheckRecord(FileKind kind, const std::string& file, const IniSection& s, co
     case FileKind::Azimuth:
       // The rotator control divides by the counts per degree.
       if (DecodeFloat48(r, 14) == 0.0) fail("azCountsPerDeg", "must not be 0");
+      {
+        // Near a stop the control sends the count twice the margin inside it:
+        // both such counts must lie between the stops, the lower below the upper.
+        const double ref = DecodeFloat48(r, 2), end = DecodeFloat48(r, 8), margin = DecodeFloat48(r, 32);
+        if (ref + 2 * margin >= end - 2 * margin)
+          fail("azEndMargin", RealText48(margin) + " leaves no room between the end stops (azCountAtRef " +
+                                  RealText48(ref) + ", azCountAtEnd " + RealText48(end) +
+                                  "): 4 x azEndMargin must be less than azCountAtEnd - azCountAtRef");
+      }
       break;
-    case FileKind::Elevation:
+    case FileKind::Elevation: {
       if (DecodeFloat48(r, 20) == 0.0) fail("elCountsPerDeg", "must not be 0");
+      // The highest elevation's count reaches the port as 8 bits.
+      const double top = DecodeFloat48(r, 14) + DecodeFloat48(r, 20) * DecodeFloat48(r, 8);
+      if (top < -0.5 || top >= 255.5)
+        fail("elMaxDeg", "its count, elCountAtZero + elCountsPerDeg x elMaxDeg = " + RealText48(top) +
+                             ", is outside 0..255");
       break;
+    }
     case FileKind::Elements:
       if (ReadShortString(r, 0, 15).empty()) break;
       // Nothing the programs would refuse as a damaged set.

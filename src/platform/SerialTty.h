@@ -1,0 +1,39 @@
+// A Linux serial device behind a UART port: the register writes set the
+// device up through termios, the modem-control outputs follow the modem
+// control register, and each transmitted byte is written as it comes.
+#pragma once
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Serial.h"
+
+namespace platform {
+
+// The termios form of the UART settings: raw bytes in and out, the speed of
+// the divisor, word length, parity and stop bits of the line control, no
+// flow control, the modem lines left alone on close. False when the speed
+// has no termios form (the speed is then left as it was).
+bool UartTermios(termios& t, const UartSettings& s);
+
+class SerialTty : public Uart {
+ public:
+  static std::shared_ptr<SerialTty> Open(const std::string& path, std::string& error);
+  ~SerialTty() override { Close(); }
+  void Close() override;  // the settings still to be applied, then the device closed
+  const std::string& Path() const { return path_; }
+
+ protected:
+  void Apply(const UartSettings& s, int64_t atMs) override;
+  void Transmit(uint8_t byte) override;
+  bool TransmitterEmpty() override;
+  void ModemControl(uint8_t value) override;
+
+ private:
+  SerialTty(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace platform

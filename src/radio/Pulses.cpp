@@ -1,0 +1,119 @@
+// Up/Down pulse tuning: the pulse trains, their test-mode display and beeps.
+#include "radio/Pulses.h"
+
+#include <cmath>
+
+#include "program/Program.h"
+#include "platform/Text.h"
+#include "rotator/RotatorInterface.h"
+
+namespace {
+
+bool TestMode(const Program& p) { return p.clock.timeStep > 0; }
+
+// The bell on the console: every tuning pulse can be heard.
+void Beep(Program& p) { WriteDosText(p, "\a"); }
+
+// One pulse: the pattern for pulseMs, then idle for pulseMs. `count` (when
+// given) is counted once the line is idle again, before the pause.
+void GivePulse(Program& p, uint8_t pattern, int* count = nullptr) {
+  WriteControl(p, pattern);
+  p.platform.Delay(p.setup.pulseMs);
+  WriteControl(p, kTuningIdle);
+  if (count) ++*count;
+  p.platform.Delay(p.setup.pulseMs);
+}
+
+void BlankCountLine(Program& p) { WriteDosTextAt(p, 48, 24, std::string(25, ' ')); }
+
+std::string DownLabel(const Program& p) { return p.variant.IsOrvela() ? " Down-pulssit" : "Down  "; }
+std::string UpLabel(const Program& p) { return p.variant.IsOrvela() ? " Up-pulssit  " : "Up    "; }
+std::string SwitchLabel(const Program& p, bool toSecond) {
+  if (p.variant.IsOrvela()) return "   VAIHTO    ";
+  return toSecond ? "VAIHTO " : "VAIHTO";
+}
+
+}  // namespace
+
+void RadioTakeOver(Program& p) {
+  RadioState& r = p.radio;
+  r.frequencies = FindSatelliteFrequencies(p.frequencies, p.tracking.currentSatName);
+  // Pulses of a zero step would never bring the receiver anywhere.
+  if (p.setup.tuningStepMHz == 0) r.frequencies.pulseTuningOn = false;
+  r.pulseRestart = true;
+  r.pulsesGiven = 0;
+  r.rxFreq = 0;
+}
+
+void PulseShow(Program& p, const std::string& label, int number, const std::string& satName) {
+  const bool orvela = p.variant.IsOrvela();
+  WriteDosTextAt(p, orvela ? 48 : 27, orvela ? 23 : 22, label);
+  WriteDosTextAt(p, orvela ? 48 : 1, orvela ? 24 : 22, text::IntText(number, 3) + " PULSSI " + satName);
+  if (p.setup.pulseBeep == 0) Beep(p);
+  p.platform.Delay(300);
+  if (!orvela) WriteDosTextAt(p, 1, 22, std::string(21, ' '));
+}
+
+void DownPulseStep(Program& p) {
+  RadioState& r = p.radio;
+  const double start = r.frequencies.tuneStartFreq;
+  const double step = p.setup.tuningStepMHz;
+  if (r.pulseRestart) {
+    r.pulseRestart = false;
+    r.tunedFreq = start;
+    r.pulsesGiven = 0;
+    if (p.variant.IsOrvela()) WriteDosTextAt(p, 54, 20, std::string(22, ' '));
+  }
+  if (!(r.tunedFreq - r.rxFreq >= step)) return;
+  const int n = static_cast<int>(std::trunc((start - r.rxFreq) / step));
+  r.tunedFreq = start - n * step;
+  const int k = n - r.pulsesGiven;
+  for (int i = 1; i <= k; ++i) {
+    if (TestMode(p)) PulseShow(p, DownLabel(p), i, p.tracking.currentSatName);
+    if (p.setup.pulseBeep != 0) Beep(p);
+    GivePulse(p, kDownPulse, &r.pulsesGiven);
+  }
+  if (p.start.antennaControlOn) RestoreControl(p);
+  if (p.variant.IsOrvela()) BlankCountLine(p);
+}
+
+void UpPulseStep(Program& p) {
+  RadioState& r = p.radio;
+  const TrackingState& t = p.tracking;
+  const bool orvela = p.variant.IsOrvela();
+  for (int i = 1; i <= r.pulsesGiven; ++i) {
+    if (TestMode(p)) PulseShow(p, UpLabel(p), i, t.currentSatName);
+    if (p.setup.pulseBeep != 0) Beep(p);
+    GivePulse(p, kUpPulse);
+  }
+  if (orvela) BlankCountLine(p);
+  r.pulsesGiven = 0;
+  r.pulseRestart = true;
+  if (p.start.antennaControlOn) RestoreControl(p);
+
+  if (t.alternationActive) {
+    // The receiver moves between the two satellites' start frequencies.
+    const double step = p.setup.tuningStepMHz;
+    const long m = step != 0 ? RoundToInteger(p.variant, std::fabs(t.secondTuneStart - t.firstTuneStart) / step) : 0;
+    if (t.currentSatName == t.firstSatName) {
+      const uint8_t pattern = t.secondTuneStart > t.firstTuneStart ? kUpPulse : kDownPulse;
+      for (long i = 1; i <= m; ++i) {
+        if (TestMode(p)) PulseShow(p, SwitchLabel(p, true), static_cast<int>(i), t.secondSatName);
+        if (p.setup.pulseBeep != 0) Beep(p);
+        GivePulse(p, pattern);
+      }
+    } else {
+      const uint8_t pattern = t.firstTuneStart > t.secondTuneStart ? kUpPulse : kDownPulse;
+      for (long i = 1; i <= m; ++i) {
+        if (TestMode(p)) PulseShow(p, SwitchLabel(p, false), static_cast<int>(i), t.firstSatName);
+        if (p.setup.pulseBeep != 0) Beep(p);
+        GivePulse(p, pattern, &r.pulsesGiven);
+      }
+    }
+    if (p.start.antennaControlOn) RestoreControl(p);
+  }
+  if (TestMode(p)) {
+    if (orvela) BlankCountLine(p);
+    else WriteDosTextAt(p, 1, 22, std::string(37, ' '));
+  }
+}
