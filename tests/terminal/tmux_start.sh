@@ -28,7 +28,7 @@ wait_for "Antennien ohjauskynnys  5 astetta" 1 || exit 1
 # A stray byte that starts no UTF-8 character does not swallow the answer.
 tmux -L "$sock" send-keys -t s -H c3
 tmux -L "$sock" send-keys -t s e
-wait_for "Valitse asemapaikan numero" 5 || exit 1
+wait_for "Kytke 4 sekunnin kuluessa" 5 || exit 1
 # Ctrl-C ends the run through its normal exit path, with the terminal restored.
 tmux -L "$sock" send-keys -t s C-c
 wait_for "EXIT=130" 10 || exit 1
