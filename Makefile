@@ -4,15 +4,25 @@ JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
                   libbenchmark-dev libsdl2-dev tmux
 
+# Only for `make bench`: the peers measured beside the benchmarks.
+BENCH_PACKAGES = python3 python3-dev python3-numpy python3-sgp4 python3-skyfield
+BENCH_BUILD ?= build-release
+
 # Fuzzing: clang's libFuzzer, only for `make fuzz`.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang
 
-.PHONY: run test build deps clean fuzz fuzz-build
+.PHONY: run test build deps bench-deps bench install-packages clean fuzz fuzz-deps fuzz-build
 
 deps:
-	@missing=""; for p in $(DEBIAN_PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
+
+bench-deps: deps
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -28,6 +38,13 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The benchmarks in a Release build and the peers beside them (README, "Performance").
+bench: bench-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_orbit bench_search bench_tracking
+	@sh bench/peer_sgp4.sh $(BENCH_BUILD)/peer-sgp4
+	/usr/bin/python3 bench/run_bench.py $(BENCH_BUILD) $(BENCH_ROUNDS)
 
 # The simulated interface unit and receiver on printer port 1, SO-50's CAT file
 # sent to a log in the build folder, and the PC clock set a few minutes before
@@ -45,8 +62,10 @@ test: build
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-fuzz-build:
-	$(MAKE) deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(FUZZ_PACKAGES)"
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(FUZZ_PACKAGES)"
+
+fuzz-build: fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_FUZZ=ON > /dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 

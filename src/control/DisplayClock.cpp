@@ -43,6 +43,13 @@ void UpdateDisplayClock(Program& p) {
     hours -= 24.0 * days;
   }
   t.hhmm = std::trunc(hours) * 100.0 + minutes;
+  t.clockTextsDue = true;
+}
+
+void UpdateDisplayClockTexts(Program& p) {
+  TrackingState& t = p.tracking;
+  if (!t.clockTextsDue) return;
+  t.clockTextsDue = false;
   t.hhmmText = FormatHhmm(t.hhmm);
   t.dayText = text::TwoDigitsZero(t.displayDay);
   t.monthText = text::TwoDigitsZero(t.displayMonth);

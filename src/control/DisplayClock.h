@@ -4,8 +4,12 @@
 
 struct Program;
 
-// The display clock and date for the instant p.clock.now.
+// The display clock and date for the instant p.clock.now: the calendar and
+// `hhmm`; the texts follow when they are read.
 void UpdateDisplayClock(Program& p);
+// The texts of the display clock (time, day, month, year, date) for the
+// values UpdateDisplayClock left; call before reading them.
+void UpdateDisplayClockTexts(Program& p);
 // When the satellite has set after Down pulses: the Up pulses back (pulse
 // tuning only), or the CAT file sent again (no alternation).
 void EndOfPassRetune(Program& p);

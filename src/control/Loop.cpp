@@ -30,6 +30,7 @@ void LivePanel(Program& p) {
   TrackingState& t = p.tracking;
   const TrackState& tr = p.track;
   const bool orvela = p.variant.IsOrvela();
+  UpdateDisplayClockTexts(p);
   WriteDosTextAt(p, 8, 1, text::RealText(tr.elevationRounded, 3, 0));
   WriteDosTextAt(p, 17, 1, text::RealText(tr.azimuthRounded, 3, 0));
   WriteDosTextAt(p, 26, 1, t.hhmmText);

@@ -31,6 +31,7 @@ void StartSearch(Program& p) {
   t.passKnown = false;
   t.belowTrigger = false;
   t.aosMark = -10.0;
+  t.aosPassReachedZero = false;
   t.savedNow = p.clock.now;
   t.savedDayStart = t.dayStart;
   t.savedDisplayDay = t.displayDay;
@@ -50,7 +51,12 @@ void SearchStep(Program& p) {
   const double elevation = p.track.elevation;
   const bool first = t.currentSatName == t.firstSatName;
   DrawSatellitePoint(p);
+  // A grazing pass that rose above -0.3 degrees but sank again without any
+  // step reaching 0 has no maximum: its start is forgotten, so that the next
+  // rise records its own and the two lines describe one pass.
+  if (t.aosMark >= -9.0 && !t.aosPassReachedZero && !(elevation > -0.3)) t.aosMark = -10.0;
   if (elevation > -0.3 && t.aosMark < -9.0) {
+    UpdateDisplayClockTexts(p);
     t.aosMark = elevation;
     if (first) {
       t.aosFirst = p.clock.now;
@@ -61,7 +67,9 @@ void SearchStep(Program& p) {
     }
     t.aosLine = text::KeepFirst("El=" + text::RealText(elevation, 2, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
   }
+  if (t.aosMark >= -9.0 && elevation >= 0) t.aosPassReachedZero = true;
   if (elevation < t.maxSearchElevation && elevation >= 0) {
+    UpdateDisplayClockTexts(p);
     t.maxLine = text::KeepFirst(
         "El maks=" + text::RealText(t.maxSearchElevation, 3, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
     if (first) t.maxElFirst = t.maxSearchElevation;

@@ -2,6 +2,7 @@
 // scale values and colour roles, the loaded map runs, and the marks drawn
 // over the map (station cross, marker, footprint, ground track).
 #pragma once
+#include <cstdint>
 #include <array>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct DisplayState {
   // Marks.
   int stationMarkerDrawn = 0;
   bool subPointOnMap = false;
+  // The off-map note as last written: its text and the display's version
+  // then, so that it is written again only when that would change the screen.
+  const char* offMapNoteText = nullptr;
+  uint64_t offMapNoteVersion = 0;
   bool markerDrawn = false;  // the marker of the last DrawSubPoint is on the map
   std::array<MapPoint, kMarkerPointCount + 1> markerPoints{};  // 1-based
   std::array<MapPoint, kFootprintCapacity> footprintPoints{};

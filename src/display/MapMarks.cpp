@@ -22,6 +22,23 @@ void InvertMarker(Program& p) {
     if (i != 6 && i != 17) InvertPixel(p, p.display.markerPoints[i].x, p.display.markerPoints[i].y);
 }
 
+// The off-map note at (6, row). Written over with the same text and nothing
+// drawn over its cells since, it would change nothing: then only the cursor
+// goes where the writing would leave it.
+void WriteOffMapNote(Program& p, int row, const char* note) {
+  DisplayState& d = p.display;
+  platform::Display& s = p.platform.Screen();
+  bool same = d.offMapNoteText == note && s.InGraphics() && s.WholeChangedAt() <= d.offMapNoteVersion;
+  for (int c = 5; c < 11 && same; ++c) same = s.CellChangedAt(c, row - 1) <= d.offMapNoteVersion;
+  if (same) {
+    s.GotoXY(12, row);
+    return;
+  }
+  WriteDosTextAt(p, 6, row, note);
+  d.offMapNoteText = note;
+  d.offMapNoteVersion = s.Version();
+}
+
 void DrawFootprint(Program& p, const SubSatelliteFix& f) {
   DisplayState& d = p.display;
   d.footprintCount = 0;
@@ -102,7 +119,7 @@ void DrawSubPoint(Program& p, const SubSatelliteFix& fix, bool passKnown) {
   d.subPoint = fix;
   const int noteRow = p.variant.IsMirvalo() ? 14 : 24;
   d.subPointOnMap = std::fabs(fix.sinLatitude) <= d.sin75;
-  WriteDosTextAt(p, 6, noteRow, d.subPointOnMap ? "      " : "ULKONA");
+  WriteOffMapNote(p, noteRow, d.subPointOnMap ? "      " : "ULKONA");
   const MapPoint c = ProjectToScreen(p, fix.latitude, fix.longitude);
   if (d.subPointOnMap && passKnown) {
     const int t = p.variant.IsMirvalo() ? 2 : d.pixelScale;

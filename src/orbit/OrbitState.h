@@ -18,6 +18,8 @@ struct OrbitState {
   double orbitAtEpoch = 0;     // revolutions at epoch, fraction included
   double meanMotionNow = 0;    // revolutions per day at the set-up instant
   double oneMinusE2 = 1, sqrtOneMinusE2 = 1;
+  double halfESquared = 0;     // e^2 / 2, of the Kepler starting value
+  double minorAxis = 0;        // a sqrt(1 - e^2), km
   double precessionRate = 0;   // radians per day
   double sinIncl = 0, cosIncl = 1;
   double epochOnScale = 0;     // the epoch day as a day number of the running scale

@@ -63,6 +63,8 @@ void SetupPropagation(OrbitState& o, const ElementSet& e, const Station& s, doub
   const double ecc = e.eccentricity;
   o.oneMinusE2 = 1 - ecc * ecc;
   o.sqrtOneMinusE2 = std::sqrt(o.oneMinusE2);
+  o.halfESquared = 0.5 * ecc * ecc;
+  o.minorAxis = e.semiMajorAxis * o.sqrtOneMinusE2;
   // Only an element set that was never taken has no orbit size: it does not precess.
   o.precessionRate = e.semiMajorAxis > 0 ? 9.95 * std::exp(3.5 * std::log(kEarthRadius / e.semiMajorAxis)) /
                                                (o.oneMinusE2 * o.oneMinusE2) / 57.295779
@@ -89,7 +91,7 @@ void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* a
   const double ecc = e.eccentricity, a = e.semiMajorAxis;
   const double m = (o.orbitCount - o.orbitNumber) * kTwoPi;
   o.meanAnomalyNow = m;
-  double ea = m + ecc * std::sin(m) + 0.5 * ecc * ecc * std::sin(2 * m);
+  double ea = m + ecc * std::sin(m) + o.halfESquared * std::sin(2 * m);
   o.keplerIterations = 0;
   for (;;) {
     const double f = ea - ecc * std::sin(ea) - m;
@@ -98,12 +100,14 @@ void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* a
     ++o.keplerIterations;
     if (std::fabs(f) < 1e-6 || o.keplerIterations >= kKeplerLimit) break;
   }
+  // The sine and cosine of the final E serve the radius and the position.
+  const double sinE = std::sin(ea), cosE = std::cos(ea);
   o.eccentricAnomaly = ea;
-  o.oneMinusECosE = 1 - ecc * std::cos(ea);
+  o.oneMinusECosE = 1 - ecc * cosE;
   o.phase = static_cast<int>(std::trunc(m * kPhasePerRadian + 0.5));
 
-  const double xp = a * (std::cos(ea) - ecc);
-  const double yp = a * o.sqrtOneMinusE2 * std::sin(ea);
+  const double xp = a * (cosE - ecc);
+  const double yp = o.minorAxis * sinE;
   o.satInertial = {xp * o.axisP.x + yp * o.axisQ.x, xp * o.axisP.y + yp * o.axisQ.y, xp * o.axisP.z + yp * o.axisQ.z};
 
   // Day number 0.0 is the instant of the scale's sidereal angle.

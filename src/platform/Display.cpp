@@ -19,7 +19,7 @@ void Display::SetTextMode() {
   chars_.fill(' ');
   attrs_.fill(0x07);
   col_ = row_ = 0;
-  Touch();
+  TouchAll();
 }
 
 void Display::ClearScreen() {
@@ -29,7 +29,7 @@ void Display::ClearScreen() {
   }
   if (InGraphics()) std::fill(pixels_.begin(), pixels_.end(), 0);
   col_ = row_ = 0;
-  Touch();
+  TouchAll();
 }
 
 void Display::ClearToEndOfLine() {
@@ -37,15 +37,14 @@ void Display::ClearToEndOfLine() {
     chars_[row_ * kColumns + c] = ' ';
     attrs_[row_ * kColumns + c] = textAttr_;
     if (InGraphics()) DrawCellPixels(c, row_);
+    TouchCell(row_ * kColumns + c);
   }
-  Touch();
 }
 
 void Display::GotoXY(int col, int row) {
   if (col < 1 || col > kColumns || row < 1 || row > Rows()) return;
   col_ = col - 1;
   row_ = row - 1;
-  Touch();
 }
 
 void Display::SetTextColour(int colour) {
@@ -75,6 +74,7 @@ void Display::ScrollUp(uint8_t fillAttr) {
                 pixels_.begin() + y * width_);
     std::fill(pixels_.begin() + (shown - h) * width_, pixels_.begin() + shown * width_, 0);
   }
+  TouchAll();
 }
 
 void Display::LineFeed(uint8_t fillAttr) {
@@ -89,11 +89,15 @@ void Display::Advance() {
   }
 }
 
+// A cell written with what it already shows changes nothing on the screen
+// and is not recorded as a change.
 void Display::PutCell(uint8_t c, uint8_t attr, bool keepAttr) {
   int i = row_ * kColumns + col_;
+  bool changed = chars_[i] != c || (!keepAttr && attrs_[i] != attr);
   chars_[i] = c;
   if (!keepAttr) attrs_[i] = attr;
-  if (InGraphics()) DrawCellPixels(col_, row_);
+  if (InGraphics() && DrawCellPixels(col_, row_)) changed = true;
+  if (changed) TouchCell(i);
   Advance();
 }
 
@@ -110,7 +114,6 @@ void Display::ConsoleWrite(std::string_view s) {
         else PutCell(c, textAttr_, false);
     }
   }
-  Touch();
 }
 
 void Display::DosPutChar(uint8_t c) {
@@ -121,7 +124,6 @@ void Display::DosPutChar(uint8_t c) {
     case 13: col_ = 0; break;
     default: PutCell(c, 0, true);
   }
-  Touch();
 }
 
 void Display::DosWrite(std::string_view s) {

@@ -60,6 +60,12 @@ class Display {
   std::string ScreenText() const;          // all rows as UTF-8 lines, trailing blanks cut
   uint64_t BellCount() const { return bells_; }
   uint64_t Version() const { return version_; }  // changes with every visible change
+  // The record of what changed, for front ends that redraw only that: the
+  // version at which the character or a pixel of a text cell (0-based, on
+  // the grid of the mode's cells) last changed, and the version of the last
+  // change that touched the whole screen (mode, clearing, scrolling, colours).
+  uint64_t CellChangedAt(int col0, int row0) const { return cellStamp_[row0 * kColumns + col0]; }
+  uint64_t WholeChangedAt() const { return wholeStamp_; }
 
   // --- Graphics (the operations of the graphics library) ---
   void StartGraphics(ScreenMode mode);  // Vga or Cga; clears to pixel value 0
@@ -100,8 +106,9 @@ class Display {
   void Advance();
   void LineFeed(uint8_t fillAttr);
   void ScrollUp(uint8_t fillAttr);
-  void DrawCellPixels(int col, int row);  // graphics: the glyph of a recorded cell
-  void Touch() { ++version_; }
+  bool DrawCellPixels(int col, int row);  // graphics: the glyph of a recorded cell; whether a pixel changed
+  void TouchCell(int index) { cellStamp_[index] = ++version_; }
+  void TouchAll() { wholeStamp_ = ++version_; }
 
   ScreenMode mode_ = ScreenMode::Text;
   std::array<uint8_t, kColumns * kMaxRows> chars_{};
@@ -110,6 +117,8 @@ class Display {
   uint8_t textAttr_ = 0x07;
   uint64_t bells_ = 0;
   uint64_t version_ = 0;
+  uint64_t wholeStamp_ = 0;
+  std::array<uint64_t, kColumns * kMaxRows> cellStamp_{};
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
   int drawColour_ = 15;

@@ -1,6 +1,7 @@
 // The graphics library's operations on the emulated frame buffer.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Display.h"
 #include "platform/Font.h"
@@ -36,7 +37,7 @@ void Display::StartGraphics(ScreenMode mode) {
   drawColour_ = mode == ScreenMode::Vga ? 15 : 1;
   backgroundSetting_ = mode == ScreenMode::Vga ? 0 : 15;
   dosGlyphColour_ = mode == ScreenMode::Vga ? 15 : 1;
-  Touch();
+  TouchAll();
 }
 
 void Display::CloseGraphics() {
@@ -45,14 +46,17 @@ void Display::CloseGraphics() {
 
 void Display::SetBackgroundColour(int colour) {
   backgroundSetting_ = colour & 15;
-  Touch();
+  TouchAll();
 }
 
 void Display::PutPixel(int x, int y, int value) {
   if (!InGraphics() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   int mask = mode_ == ScreenMode::Cga ? 1 : 15;
-  pixels_[static_cast<size_t>(y) * width_ + x] = static_cast<uint8_t>(value & mask);
-  Touch();
+  uint8_t& px = pixels_[static_cast<size_t>(y) * width_ + x];
+  const uint8_t v = static_cast<uint8_t>(value & mask);
+  if (px == v) return;
+  px = v;
+  TouchCell((y / CellHeight()) * kColumns + x / 8);
 }
 
 int Display::GetPixel(int x, int y) const {
@@ -100,21 +104,46 @@ void Display::OutTextXY(int x, int y, std::string_view s) {
       for (int gx = 0; gx < 8; ++gx)
         if (g[gy] & (0x80 >> gx)) PutPixel(left + gx, y + gy, drawColour_);
   }
-  Touch();
 }
+
+namespace {
+
+// The eight pixels of a glyph row as bytes of 0 or 1 in screen order, so that
+// a row of a cell is set or compared as one 64-bit word.
+struct RowPatterns {
+  uint64_t of[256];
+  RowPatterns() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t bytes[8];
+      for (int gx = 0; gx < 8; ++gx) bytes[gx] = (b & (0x80 >> gx)) ? 1 : 0;
+      std::memcpy(&of[b], bytes, 8);
+    }
+  }
+};
+const RowPatterns kRowPatterns;
+
+}  // namespace
 
 // The DOS output's cell: opaque, the glyph in the DOS glyph colour on pixel
 // value 0, so that a blank erases whatever was drawn under it.
-void Display::DrawCellPixels(int col, int row) {
+bool Display::DrawCellPixels(int col, int row) {
   const int h = CellHeight();
   const uint8_t* g = font::Glyph(chars_[row * kColumns + col], h);
-  const uint8_t on = static_cast<uint8_t>(dosGlyphColour_ & (mode_ == ScreenMode::Cga ? 1 : 15));
+  const uint64_t on = static_cast<uint64_t>(dosGlyphColour_ & (mode_ == ScreenMode::Cga ? 1 : 15));
+  bool changed = false;
   for (int gy = 0; gy < h; ++gy) {
     int y = row * h + gy;
     if (y >= height_) break;
     uint8_t* line = &pixels_[static_cast<size_t>(y) * width_ + col * 8];
-    for (int gx = 0; gx < 8; ++gx) line[gx] = (g[gy] & (0x80 >> gx)) ? on : 0;
+    const uint64_t want = kRowPatterns.of[g[gy]] * on;  // each byte 0 or on: no carries
+    uint64_t have;
+    std::memcpy(&have, line, 8);
+    if (have != want) {
+      std::memcpy(line, &want, 8);
+      changed = true;
+    }
   }
+  return changed;
 }
 
 }  // namespace platform

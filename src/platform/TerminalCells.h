@@ -27,5 +27,10 @@ TermGrid ComposeText(const Display& display);
 // A graphics screen in a terminal of the given size (at least 80 x 25):
 // cells that hold text show their character, other cells their pixels.
 TermGrid ComposeGraphics(const Display& display, int termColumns, int termRows);
+// Brings a grid that was composed when the display was at version `since`
+// up to date, composing again only the terminal cells over text cells that
+// changed after it (the whole grid when the size differs, the whole screen
+// changed, or `since` is 0).
+void UpdateGraphicsGrid(const Display& display, int termColumns, int termRows, TermGrid& grid, uint64_t since);
 
 }  // namespace platform

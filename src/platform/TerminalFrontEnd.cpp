@@ -109,7 +109,15 @@ void TerminalFrontEnd::Present(const Display& d) {
   shownVersion_ = d.Version();
   shownCols_ = COLS;
   shownLines_ = LINES;
-  TermGrid g = d.InGraphics() ? ComposeGraphics(d, COLS, LINES) : ComposeText(d);
+  // A graphics screen is composed again only where its cells changed.
+  if (d.InGraphics()) {
+    UpdateGraphicsGrid(d, COLS, LINES, composed_, composedVersion_);
+    composedVersion_ = d.Version();
+  } else {
+    composed_ = ComposeText(d);
+    composedVersion_ = 0;
+  }
+  const TermGrid& g = composed_;
   bool full = shown_.columns != g.columns || shown_.rows != g.rows;
   for (int r = 0; r < g.rows; ++r)
     for (int c = 0; c < g.columns; ++c) {
@@ -123,7 +131,7 @@ void TerminalFrontEnd::Present(const Display& d) {
       setcchar(&cc, wc, attr, has_colors() ? PairFor(cell.fg, cell.bg) : 0, nullptr);
       mvadd_wch(r, c, &cc);
     }
-  shown_ = std::move(g);
+  shown_ = g;
   if (LINES > shown_.rows) DrawDeviceLine(shown_.rows);
   refresh();
 }

@@ -37,7 +37,9 @@ class TerminalFrontEnd : public FrontEnd {
   bool open_ = false;
   bool sixteen_ = false;  // 16 colours; otherwise 8 colours and bold for the bright ones
   bool tooSmall_ = false;
-  TermGrid shown_;        // what the terminal shows now
+  TermGrid shown_;                // what the terminal shows now
+  TermGrid composed_;             // the display composed into cells, kept between presents
+  uint64_t composedVersion_ = 0;  // the display's version composed_ shows (0: none)
   uint64_t shownVersion_ = 0;
   int shownCols_ = 0, shownLines_ = 0;
   std::map<std::pair<int, int>, short> pairs_;

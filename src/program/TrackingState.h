@@ -26,6 +26,7 @@ struct TrackingState {
 
   // Next-pass search.
   double aosMark = -10.0;
+  bool aosPassReachedZero = false;  // a step of the pass whose start is recorded has reached 0 degrees
   double maxSearchElevation = 0.0;
   double savedNow = 0.0, savedDayStart = 0.0, savedDisplayDay = 0.0;
   int savedDisplayMonth = 1;
@@ -39,7 +40,10 @@ struct TrackingState {
   int displayMonth = 1;
   double displayDay = 1.0, displayYear = 0.0;
   double hhmm = 0.0;
+  // The texts are built from the values above only when something reads
+  // them (UpdateDisplayClockTexts): the search steps need them only twice.
   std::string hhmmText, dayText, monthText, yearText, dateText;
+  bool clockTextsDue = true;
 
   // Alternation.
   bool passEntered = true;

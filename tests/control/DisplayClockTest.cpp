@@ -46,6 +46,7 @@ TEST(DisplayClock, CalendarAndMinutes) {
     t.dayStart = 400.0;
     p.clock.now = t.dayStart + c.hours / 24.0;
     UpdateDisplayClock(p);
+    UpdateDisplayClockTexts(p);
     EXPECT_EQ(t.hhmm, c.hhmm) << c.why;
     EXPECT_EQ(t.dateText + t.yearText, c.date) << c.why;
     EXPECT_DOUBLE_EQ(t.dayStart, 400.0 + c.dayStartAdvance) << c.why;
@@ -61,6 +62,7 @@ TEST(DisplayClock, YearEndSetsTheLeapFlagForTheNewYear) {
   p.tracking.dayStart = 10;
   p.clock.now = 11.01;
   UpdateDisplayClock(p);
+  UpdateDisplayClockTexts(p);
   EXPECT_EQ(p.clock.leapYear, 1);
   EXPECT_EQ(p.tracking.yearText, "24");
   p.tracking.displayYear = 5;

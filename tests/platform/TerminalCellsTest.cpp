@@ -3,6 +3,8 @@
 // finer dots when the terminal is larger.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/TerminalCells.h"
 
 namespace {
@@ -78,6 +80,43 @@ TEST(ComposeGraphics, LargerTerminalGivesFinerDotsAndKeepsTextTogether) {
   EXPECT_EQ(At(platform::ComposeGraphics(d, 160, 50), 0, 0).ch, char32_t{0x2800 + 0x04 + 0x20});
   // Dots of single pixels: row 5 is the second dot row of the second terminal row.
   EXPECT_EQ(At(platform::ComposeGraphics(d, 320, 100), 0, 1).ch, char32_t{0x2800 + 0x02 + 0x10});
+}
+
+// The terminal composes again only the cells that changed since it last
+// drew: after every kind of change the kept grid must equal a grid composed
+// from nothing, in every size of terminal and on both screens.
+TEST(UpdateGraphicsGrid, ComposingOnlyTheChangedCellsGivesTheWholeComposition) {
+  struct Size { int cols, rows; };
+  for (ScreenMode mode : {ScreenMode::Vga, ScreenMode::Cga})
+    for (Size size : {Size{80, 25}, Size{160, 50}, Size{250, 80}}) {
+      SCOPED_TRACE(testing::Message() << (mode == ScreenMode::Vga ? "VGA " : "CGA ") << size.cols << "x" << size.rows);
+      Display d = MapLike(mode);
+      TermGrid kept;
+      uint64_t since = 0;
+      unsigned seed = 12345;
+      auto random = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+      };
+      const std::function<void()> changes[] = {
+          [&] { d.PutPixel(random(640), random(d.Height()), random(16)); },  // a mark inverted
+          [&] { d.SetColour(2); d.Line(random(640), random(d.Height()), random(640), random(d.Height())); },
+          [&] { d.GotoXY(1 + random(75), 1 + random(25)); d.DosWrite(random(2) ? "AB" : "  "); },  // words join and part
+          [&] { d.GotoXY(5, 3); d.DosWrite(random(2) ? "El= 0 25.01. UTC 2353" : "El= 0 25.01. UTC 2354"); },
+          [&] { d.GotoXY(5, 3); d.DosWrite("                     "); },
+          [] {},  // nothing changed
+          [&] { d.SetBackgroundColour(random(2) ? 1 : 3); },
+      };
+      for (int step = 0; step < 120; ++step) {
+        int n = random(100);
+        changes[n < 40 ? 0 : n < 50 ? 1 : n < 75 ? 2 : n < 85 ? 3 : n < 92 ? 4 : n < 98 ? 5 : 6]();
+        platform::UpdateGraphicsGrid(d, size.cols, size.rows, kept, since);
+        since = d.Version();
+        TermGrid whole = platform::ComposeGraphics(d, size.cols, size.rows);
+        ASSERT_EQ(kept.columns, whole.columns);
+        ASSERT_TRUE(kept.cells == whole.cells) << "after step " << step;
+      }
+    }
 }
 
 }  // namespace
