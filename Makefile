@@ -8,7 +8,12 @@ DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-d
 BENCH_PACKAGES = python3 python3-dev python3-numpy python3-sgp4 python3-skyfield
 BENCH_BUILD ?= build-release
 
-.PHONY: run test build deps bench-deps bench install-packages clean
+# Fuzzing: clang's libFuzzer, only for `make fuzz`.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES = clang
+
+.PHONY: run test build deps bench-deps bench install-packages clean fuzz fuzz-deps fuzz-build
 
 deps:
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
@@ -57,5 +62,16 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=300).
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(FUZZ_PACKAGES)"
+
+fuzz-build: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_FUZZ=ON > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

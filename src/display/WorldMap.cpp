@@ -1,6 +1,8 @@
 // Loading and drawing of the world map, and the projection.
 #include "display/WorldMap.h"
 
+#include <algorithm>
+
 #include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "display/Graphics.h"
@@ -9,8 +11,11 @@
 
 MapPoint ProjectToScreen(const Program& p, double latitude, double longitude) {
   const DisplayState& d = p.display;
-  return {static_cast<int>(RoundToInteger(p.variant, d.lonColBase + d.lonScale * longitude)),
-          static_cast<int>(RoundToInteger(p.variant, d.latRowBase - d.latScale * latitude))};
+  // A position far off the map stays far off it, on the same side, with room
+  // for the marks drawn around it.
+  constexpr long kFarOff = 1L << 24;
+  auto pixel = [&](double x) { return static_cast<int>(std::clamp(RoundToInteger(p.variant, x), -kFarOff, kFarOff)); };
+  return {pixel(d.lonColBase + d.lonScale * longitude), pixel(d.latRowBase - d.latScale * latitude)};
 }
 
 std::pair<int, int> MapRowScreenRows(const Program& p, int mapRow) {

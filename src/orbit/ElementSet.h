@@ -57,13 +57,10 @@ ElementSetLoad LoadElementSet(Program& p, std::string_view satName);
 bool ElementSetUsable(Program& p, std::string_view satName);
 
 // The element set of one RADAT.SAT record, converted and derived. Returns
-// Damaged, leaving `e` unchanged, for an eccentricity outside [0, 1), a
-// mean motion of 0 with no semi-major axis, a semi-major axis of 0 with a mean
-// motion below 0.1, a semi-major axis that is not positive after derivation,
-// and values no real element set holds: a mean motion (given or derived)
-// outside 0.01-20 revolutions a day, a semi-major axis outside 6000-2.5e6 km, an epoch day outside 0-367, a decay rate
-// beyond 1 revolution a day per day, an orbit number beyond 10^8, or an angle
-// outside -360 ... 720 degrees.
+// Damaged, leaving `e` unchanged, for a record that gives neither a mean
+// motion nor a semi-major axis, and for values no real element set holds
+// (ElementRecordFault of orbit/ElementLimits.h, the limits the station data
+// tool writes within).
 ElementSetLoad TakeElementRecord(const RecordBuffer& record, ElementSet& e);
 // A record's stored name against a name chosen from the catalogue.
 bool SameSatellite(std::string_view recordName, std::string_view chosenName);

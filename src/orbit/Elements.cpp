@@ -5,13 +5,10 @@
 
 #include "program/Program.h"
 #include "orbit/ElementSet.h"
+#include "orbit/ElementLimits.h"
 #include "platform/Text.h"
 
 namespace {
-
-constexpr double kGravityConstant = 75369793000000.0;  // km^3 rev^2 / day^2
-
-double AxisFromMotion(double meanMotion) { return std::exp(std::log(kGravityConstant / (meanMotion * meanMotion)) / 3); }
 
 void OpenElementFile(Program& p, RecordFile& file) {
   if (!file.Open(p.platform.FileSystem(), "RADAT.SAT", kElementRecordSize)) FatalFileError(p, "RADAT.SAT", "KEPLEDIT.COM");
@@ -30,36 +27,17 @@ bool SameSatellite(std::string_view recordName, std::string_view chosenName) {
 
 ElementSetLoad TakeElementRecord(const RecordBuffer& r, ElementSet& out) {
   const double epochYear = ReadInt16(r, 16);
-  const double epochDay = DecodeFloat48(r, 18);
-  const double eccentricity = DecodeFloat48(r, 36);
-  double meanMotion = DecodeFloat48(r, 54);
-  double semiMajorAxis = DecodeFloat48(r, 72);
-
-  if (!(eccentricity >= 0.0 && eccentricity < 1.0)) return ElementSetLoad::Damaged;
-  const bool axisGiven = semiMajorAxis >= 1000;
-  if (!axisGiven && meanMotion == 0.0) return ElementSetLoad::Damaged;
-  if (semiMajorAxis == 0.0 && meanMotion < 0.1) return ElementSetLoad::Damaged;
-  if (!axisGiven) semiMajorAxis = AxisFromMotion(meanMotion);
-  if (meanMotion < 0.1) meanMotion = std::sqrt(kGravityConstant / (semiMajorAxis * semiMajorAxis * semiMajorAxis));
-  if (semiMajorAxis < 0.1) semiMajorAxis = AxisFromMotion(meanMotion);
-  if (!(semiMajorAxis > 0.0)) return ElementSetLoad::Damaged;
-  // Values no satellite's elements can hold: an orbit inside the earth or
-  // beyond the moon's, an epoch that is no day of the year, angles beyond a
-  // turn. Left in, they would carry overflows into every computed value.
-  auto within = [](double x, double low, double high) { return x >= low && x <= high; };
-  if (!within(meanMotion, 0.01, 20.0) || !within(semiMajorAxis, 6000.0, 2.5e6) || !within(epochDay, 0.0, 367.0) ||
-      !within(std::fabs(DecodeFloat48(r, 60)), 0.0, 1.0) || !within(std::fabs(DecodeFloat48(r, 66)), 0.0, 1e8))
-    return ElementSetLoad::Damaged;
-  for (int offset : {24, 30, 42, 48})
-    if (!within(DecodeFloat48(r, offset), -360.0, 720.0)) return ElementSetLoad::Damaged;
+  DerivedOrbit orbit;
+  if (ElementRecordFault(r) || !DeriveOrbit(r, orbit)) return ElementSetLoad::Damaged;
+  const double meanMotion = orbit.meanMotion, semiMajorAxis = orbit.semiMajorAxis;
 
   ElementSet e;
   e.epochYear = epochYear;
   e.daysInEpochYear = std::fmod(epochYear / 4, 1.0) == 0.0 ? 366 : 365;
-  e.epochDay = epochDay;
+  e.epochDay = DecodeFloat48(r, 18);
   e.inclination = DecodeFloat48(r, 24) / 57.295779;
   e.raan = DecodeFloat48(r, 30) / 57.295779;
-  e.eccentricity = eccentricity;
+  e.eccentricity = DecodeFloat48(r, 36);
   e.argPerigee = DecodeFloat48(r, 42) / 57.295779;
   e.meanAnomaly = DecodeFloat48(r, 48);
   e.meanMotion = meanMotion;

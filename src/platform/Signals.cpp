@@ -18,17 +18,33 @@ void OnCrash(int sig) {
 }
 }  // namespace
 
+const std::vector<int>& EndSignals() {
+  // Every signal whose default action ends the process and that can come from
+  // outside the program: Ctrl-C and Ctrl-\, kill, timers, resource limits.
+  static const std::vector<int> signals = [] {
+    std::vector<int> s = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                          SIGPROF, SIGXCPU, SIGXFSZ,   SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int r = SIGRTMIN; r <= SIGRTMAX; ++r) s.push_back(r);
+    return s;
+  }();
+  return signals;
+}
+
 void InstallSignalHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnEndSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int s : EndSignals()) sigaction(s, &sa, nullptr);
+  // A write to a closed pipe or socket fails with its error, which the
+  // writer reports, instead of ending the run with the terminal unrestored.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
   sigemptyset(&crash.sa_mask);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) sigaction(s, &crash, nullptr);
 }
 
 int PendingSignal() { return gPending; }

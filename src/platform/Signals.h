@@ -1,10 +1,15 @@
-// Ctrl-C, SIGTERM and SIGHUP end the run through its normal exit path; a crash
-// signal restores the terminal before the process dies.
+// Every terminating signal from outside (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP,
+// SIGUSR1, timers...) ends the run through its normal exit path, which
+// restores the terminal; a crash signal restores the terminal before the
+// process dies.
 #pragma once
+#include <vector>
 
 namespace platform {
 
 void InstallSignalHandlers();
+// The signals that end the run with exit code 128 + the signal's number.
+const std::vector<int>& EndSignals();
 int PendingSignal();  // 0 when none arrived
 void ClearPendingSignal();
 // Called from a crash-signal handler before the default action (restore the terminal).

@@ -11,34 +11,26 @@
 namespace platform {
 
 void KeyDecoder::Feed(uint8_t b, std::deque<uint8_t>& keys) {
-  if (need_ > 0) {
-    utf8_ += static_cast<char>(b);
-    if (--need_ == 0) {
-      std::string cp = text::Dos(utf8_);
-      utf8_.clear();
-      if (!cp.empty() && cp[0] != '?') keys.push_back(static_cast<uint8_t>(cp[0]));
-    }
-    return;
-  }
+  std::u32string chars;
+  utf8_.Feed(b, chars);
+  for (char32_t c : chars) Take(c, keys);
+}
+
+void KeyDecoder::Take(char32_t c, std::deque<uint8_t>& keys) {
   if (esc_) {
     esc_ = false;
-    if (b >= '0' && b <= '9') {
+    if (c >= '0' && c <= '9') {
       keys.push_back(0);
-      keys.push_back(scan::FunctionKey(b == '0' ? 10 : b - '0'));
+      keys.push_back(scan::FunctionKey(c == '0' ? 10 : static_cast<int>(c - '0')));
       return;
     }
     keys.push_back(27);
   }
-  if (b == 27) { esc_ = true; return; }
-  if (b >= 0xC0) {
-    utf8_ = std::string(1, static_cast<char>(b));
-    need_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-    return;
-  }
-  if (b >= 0x80) return;
-  if (b == '\n' || b == '\r') keys.push_back(13);
-  else if (b == 0x7F || b == 8) keys.push_back(8);
-  else keys.push_back(b);
+  if (c == 27) { esc_ = true; return; }
+  if (c == '\n' || c == '\r') keys.push_back(13);
+  else if (c == 0x7F || c == 8) keys.push_back(8);
+  else if (c < 0x80) keys.push_back(static_cast<uint8_t>(c));
+  else if (int dos = text::Cp437Of(c); dos > 0) keys.push_back(static_cast<uint8_t>(dos));
 }
 
 void KeyDecoder::Flush(std::deque<uint8_t>& keys) {

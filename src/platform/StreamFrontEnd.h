@@ -5,20 +5,22 @@
 #include <string>
 
 #include "platform/FrontEnd.h"
+#include "platform/Utf8Keys.h"
 
 namespace platform {
 
 // Translates bytes typed at a terminal or piped in (UTF-8, Esc-digit for the
 // function keys, LF or CR for Enter, DEL or BS for backspace) into DOS codes.
+// A character without a DOS code, and bytes that are no UTF-8, give no key.
 class KeyDecoder {
  public:
   void Feed(uint8_t byte, std::deque<uint8_t>& keys);
   void Flush(std::deque<uint8_t>& keys);  // a lone Esc with nothing after it
 
  private:
+  void Take(char32_t c, std::deque<uint8_t>& keys);
   bool esc_ = false;
-  std::string utf8_;
-  int need_ = 0;
+  Utf8Assembler utf8_;
 };
 
 class StreamFrontEnd : public FrontEnd {

@@ -193,21 +193,33 @@ void TerminalFrontEnd::Translate(int status, unsigned int ch, std::deque<uint8_t
   if (c > 0) keys.push_back(static_cast<uint8_t>(c));
 }
 
+// One key code of ncurses: a special key, or a byte of what was typed, which
+// goes through the UTF-8 assembly (ncurses' own would hold back the keys
+// after a byte that starts no character).
+void TerminalFrontEnd::Take(int code, std::deque<uint8_t>& keys) {
+  if (code >= KEY_MIN) {
+    Translate(KEY_CODE_YES, static_cast<unsigned>(code), keys);
+    return;
+  }
+  std::u32string chars;
+  utf8_.Feed(static_cast<uint8_t>(code), chars);
+  for (char32_t c : chars) Translate(OK, static_cast<unsigned>(c), keys);
+}
+
 void TerminalFrontEnd::Poll(int timeoutMs, std::deque<uint8_t>& keys) {
   if (!open_) return;
   timeout(escPending_ ? 400 : timeoutMs);
-  wint_t ch;
-  int status = get_wch(&ch);
-  if (status == ERR) {
+  int code = getch();
+  if (code == ERR) {
     if (escPending_) { escPending_ = false; keys.push_back(27); }
     return;
   }
-  Translate(status, ch, keys);
+  Take(code, keys);
   timeout(0);
-  while ((status = get_wch(&ch)) != ERR) Translate(status, ch, keys);
+  while ((code = getch()) != ERR) Take(code, keys);
   if (escPending_) {
     timeout(400);
-    if ((status = get_wch(&ch)) != ERR) Translate(status, ch, keys);
+    if ((code = getch()) != ERR) Take(code, keys);
     else { escPending_ = false; keys.push_back(27); }
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/TerminalCells.h"
+#include "platform/Utf8Keys.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalFrontEnd() = default;
   short PairFor(uint8_t fg, uint8_t bg);
   void Translate(int status, unsigned int ch, std::deque<uint8_t>& keys);
+  void Take(int code, std::deque<uint8_t>& keys);
   void ShowTooSmall();
 
   bool open_ = false;
@@ -43,6 +45,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::map<std::pair<int, int>, short> pairs_;
   short nextPair_ = 1;
   bool escPending_ = false;
+  Utf8Assembler utf8_;
   std::string deviceLine_, shownDeviceLine_;
   void DrawDeviceLine(int row);
 };

@@ -2,6 +2,7 @@
 // program's main(). Everything else is one source, built once.
 #pragma once
 #include <cmath>
+#include <limits>
 #include <string>
 
 enum class ProgramKind { Mirvalo, Orvela };
@@ -27,8 +28,15 @@ extern const Variant kOrvela;
 extern const Variant kMirvalo;
 
 // Rounding of a real to an integer by the program's rule for exact halves.
+// A value beyond the range of long (a damaged site's latitude, say) gives the
+// nearest end of the range, and not a number gives 0, so that no conversion
+// overflows.
 inline long RoundToInteger(const Variant& v, double x) {
-  if (v.halvesAwayFromZero) return std::lround(x);
-  double r = std::nearbyint(x);  // default rounding mode: halves to even
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63, the first value beyond long
+  static_assert(sizeof(long) == 8, "the limit is that of a 64-bit long");
+  double r = v.halvesAwayFromZero ? std::round(x) : std::nearbyint(x);  // default mode: halves to even
+  if (std::isnan(r)) return 0;
+  if (r >= kLimit) return std::numeric_limits<long>::max();
+  if (r < -kLimit) return std::numeric_limits<long>::min();
   return static_cast<long>(r);
 }

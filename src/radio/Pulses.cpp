@@ -9,6 +9,17 @@
 
 namespace {
 
+// Pulses are counted in a 16-bit integer: a count beyond it (a start
+// frequency or step far from any receiver's, in a damaged file) is held at its
+// end rather than converted with overflow, and the pulses given stay bounded.
+int PulseCount(double pulses) {
+  if (std::isnan(pulses)) return 0;
+  if (!(pulses > -32768)) return -32768;
+  if (!(pulses < 32767)) return 32767;
+  return static_cast<int>(pulses);
+}
+
+
 bool TestMode(const Program& p) { return p.clock.timeStep > 0; }
 
 // The bell on the console: every tuning pulse can be heard.
@@ -65,7 +76,7 @@ void DownPulseStep(Program& p) {
     if (p.variant.IsOrvela()) WriteDosTextAt(p, 54, 20, std::string(22, ' '));
   }
   if (!(r.tunedFreq - r.rxFreq >= step)) return;
-  const int n = static_cast<int>(std::trunc((start - r.rxFreq) / step));
+  const int n = PulseCount(std::trunc((start - r.rxFreq) / step));
   r.tunedFreq = start - n * step;
   const int k = n - r.pulsesGiven;
   for (int i = 1; i <= k; ++i) {
@@ -94,7 +105,8 @@ void UpPulseStep(Program& p) {
   if (t.alternationActive) {
     // The receiver moves between the two satellites' start frequencies.
     const double step = p.setup.tuningStepMHz;
-    const long m = step != 0 ? RoundToInteger(p.variant, std::fabs(t.secondTuneStart - t.firstTuneStart) / step) : 0;
+    const long m =
+        step != 0 ? PulseCount(RoundToInteger(p.variant, std::fabs(t.secondTuneStart - t.firstTuneStart) / step)) : 0;
     if (t.currentSatName == t.firstSatName) {
       const uint8_t pattern = t.secondTuneStart > t.firstTuneStart ? kUpPulse : kDownPulse;
       for (long i = 1; i <= m; ++i) {

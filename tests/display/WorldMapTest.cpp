@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "MapFixture.h"
 #include "display/Graphics.h"
+#include "display/MapMarks.h"
 #include "display/WorldMap.h"
 #include "platform/Text.h"
 
@@ -262,5 +264,28 @@ TEST_P(MapFile, TableStopsAtItsCapacity) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapFile, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A damaged site's latitude of 1e38 degrees reaches the rounding through the
+// station cross: the result saturates instead of overflowing, in both programs.
+TEST(Projection, ValuesBeyondTheIntegersSaturate) {
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    EXPECT_EQ(RoundToInteger(*v, 1e38), std::numeric_limits<long>::max()) << v->name;
+    EXPECT_EQ(RoundToInteger(*v, -1e38), std::numeric_limits<long>::min()) << v->name;
+    EXPECT_EQ(RoundToInteger(*v, 9.3e18), std::numeric_limits<long>::max()) << v->name;
+    EXPECT_EQ(RoundToInteger(*v, std::nan("")), 0) << v->name;
+    EXPECT_EQ(RoundToInteger(*v, -2.5), v->halvesAwayFromZero ? -3 : -2) << v->name;
+  }
+  auto mirvalo = ScreenRun(kScreens[2]);
+  const MapPoint far = ProjectToScreen(*mirvalo->program, 1e38 / kDeg, -1e38 / kDeg);
+  EXPECT_LT(far.x, -1000000) << "far west is far left of the map";
+  EXPECT_LT(far.y, -1000000) << "far north is far above the map";
+  const std::vector<uint8_t> before = mirvalo->Screen().Pixels();
+  DrawStationCross(*mirvalo->program, 1e38 / kDeg, -1e38 / kDeg);
+  EXPECT_EQ(mirvalo->Screen().Pixels(), before) << "a cross far off the map changes no pixel";
+}
 
 }  // namespace

@@ -20,6 +20,15 @@ TEST(Keys, TerminalBytesBecomeDosCodes) {
       {"\x7f", {8}, "DEL is backspace"},
       {"\xc3\xa4", {0x84}, "UTF-8 ä is CP437 84h"},
       {"\xe2\x82\xac", {}, "a character without a CP437 form is dropped"},
+      // Bytes that are no UTF-8 are one unknown key; the next byte is itself.
+      {"\xc3" "ab", {'a', 'b'}, "a lead byte before a letter"},
+      {"\xe2\x82" "5\r", {'5', 13}, "a character broken off before a digit and Enter"},
+      {"\xf0\x9f" "\x1b" "0", {0, 0x44}, "a broken character before Esc 0 (F10)"},
+      {"\xff" "k", {'k'}, "a byte that starts nothing"},
+      {"\xc3\xc3\xa4", {0x84}, "a lead byte before a whole ä"},
+      {"\xc0\xafx", {'x'}, "an overlong form is no character"},
+      {"\xed\xa0\x80y", {'y'}, "a surrogate is no character"},
+      {"\x80\xbfz", {'z'}, "continuation bytes alone"},
   };
   for (const auto& c : cases) {
     platform::KeyDecoder dec;

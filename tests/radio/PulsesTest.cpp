@@ -230,3 +230,19 @@ TEST(Pulses, TestModeShowsEachPulse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start frequency far beyond any receiver's (a damaged frequency table)
+// asks for more Down pulses than the 16-bit count holds: the count stops at
+// its end, without an overflowing conversion, and as many pulses are given.
+TEST(Pulses, CountsBeyondSixteenBitsStopAtTheirEnd) {
+  Rig r = MakeRig(kOrvela, 1.876e12, 0.0005);
+  Program& p = r.P();
+  p.radio.rxFreq = 436.8;
+  DownPulseStep(p);
+  EXPECT_EQ(p.radio.pulsesGiven, 32767);
+  EXPECT_EQ(Pulses(*r.lpt, kDownPulse), 32767);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs the real program in tmux as an operator would: the title screen must
-# appear, "e" answers the test question, and when the program ends the
-# terminal is back on its normal screen with the last screen readable.
+# appear, "e" answers the test question (after a stray byte), and when the
+# program ends the terminal is back on its normal screen with the last screen
+# readable.
 set -u
 program="$1"; station="$2"
 dir=$(mktemp -d); sock="station-test-$$"
@@ -24,8 +25,10 @@ wait_for "* ORVELA *" 10 || exit 1
 wait_for "Ohjelman testaus k/e ?" 5 || exit 1
 wait_for "Antennien ohjauskynnys  5 astetta" 1 || exit 1
 [ "$(tmux -L "$sock" display -p -t s '#{alternate_on}')" = 1 ] || { echo "not on the alternate screen"; exit 1; }
+# A stray byte that starts no UTF-8 character does not swallow the answer.
+tmux -L "$sock" send-keys -t s -H c3
 tmux -L "$sock" send-keys -t s e
-sleep 1
+wait_for "Kytke 4 sekunnin kuluessa" 5 || exit 1
 # Ctrl-C ends the run through its normal exit path, with the terminal restored.
 tmux -L "$sock" send-keys -t s C-c
 wait_for "EXIT=130" 10 || exit 1

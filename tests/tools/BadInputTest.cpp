@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <set>
+#include <sstream>
 
 #include "ToolFixtures.h"
 
@@ -105,6 +110,21 @@ TEST(BadInput, DescriptionErrorsNameFileLineAndField) {
       {"[map]\nrun = 0 10 20\n", "station.ini:2: [map] run: 0 is outside 25..175"},
       {"[map]\nrun = 30 20 10\n", "station.ini:2: [map] run: the run ends before it starts"},
       {"# nothing but a comment\n", "station.ini: no section for any data file"},
+      {"[site]\nsiteName = Espoo\nlatitudeDeg = 60" + std::string(1, '\0') + "5\n", "station.ini:3: a NUL byte in the line"},
+      {Site("\"Espoo"), "station.ini:2: [site] siteName: \"Espoo has a quote that is not closed"},
+      {"[schedule]\nscheduleSatName = AO-7\nscheduleKind = phase\nrange = \"B 0 1\n",
+       "station.ini:4: [schedule] range: \"\"B 0 1\" has a quote that is not closed"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 3 \"5\"\"[\" J\n",
+       "station.ini:4: [schedule] period: \"3 \"5\"\"[\" J\" has a quote inside a word"},
+      {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 3 5 J 12\"0 1300\n",
+       "station.ini:4: [schedule] period: \"3 5 J 12\"0 1300\" has a quote inside a word"},
+      {Site("Es\tpoo"), "station.ini:2: [site] siteName: \"Es\tpoo\" has a tab: a name holds blanks, not tabs"},
+      {Site("A•B"), "station.ini:2: [site] siteName: \"A•B\" has a character that the console takes as a control "
+                    "character"},
+      {"[satellite]\nname = AO-7\nepochYear = 18\nepochDay = 20.9\ninclination = 101.7\nraan = 350\n"
+       "eccentricity = 0.001\nargPerigee = 260\nmeanAnomaly = 115\nmeanMotion = 19.5\n",
+       "station.ini:10: [satellite] meanMotion: the semi-major axis 5830.547887 km (given or derived) is outside "
+       "6000..2500000"},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildError(c.ini), c.message) << c.ini;
 }
@@ -155,6 +175,18 @@ TEST(BadInput, ElementSetErrors) {
     s.replace(s.find(from), from.size(), to);
     return s;
   };
+  // Columns first.. of element line 1 or 2 replaced, with a checksum that fits.
+  auto field = [&](int line, int first, const std::string& text) {
+    std::string lines[3];
+    std::istringstream in(iss);
+    for (std::string& l : lines) std::getline(in, l);
+    std::string& l = lines[line];
+    l.replace(first - 1, text.size(), text);
+    int sum = 0;
+    for (size_t i = 0; i < 68; ++i) sum += l[i] == '-' ? 1 : (l[i] >= '0' && l[i] <= '9') ? l[i] - '0' : 0;
+    l[68] = static_cast<char>('0' + sum % 10);
+    return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n";
+  };
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += "SAT-" + std::to_string(i) + iss.substr(3);
   struct Case {
@@ -172,6 +204,23 @@ TEST(BadInput, ElementSetErrors) {
       {replaced("  9992", "  999"), {}, ":2: line 1 has 68 characters, an element line has 69"},
       {replaced("28.7227", "28.7x29"), {}, ":3: the argument of perigee \"28.7x29\" (columns 35-42) is not a number"},
       {fifty, {}, "50 element sets, RADAT.SAT holds 49: choose them with --select NAME,..."},
+      // Values the programs would refuse as a damaged set are refused here.
+      {field(1, 34, " .90000000"), {},
+       ":2: the element set of \"ISS\": decay rate (twice the first derivative of the mean motion) 1.8 is "
+       "outside -1..1"},
+      {field(2, 53, "99.90000000"), {}, ":3: the element set of \"ISS\": meanMotion 99.9 is outside 0..20"},
+      {field(1, 21, "400.00000000"), {}, ":2: the element set of \"ISS\": epochDay 400 is outside 0..367"},
+      {field(2, 9, "999.9000"), {}, ":3: the element set of \"ISS\": inclination 999.9 is outside -360..720"},
+      {field(2, 9, "    1e50"), {}, ":3: the element set of \"ISS\": inclination 1e+50 is outside -360..720"},
+      {field(2, 53, "19.50000000"), {},
+       ":3: the element set of \"ISS\": the semi-major axis 5830.547887 km (given or derived) is outside "
+       "6000..2500000"},
+      // Control characters in a name line would act at every catalogue listing.
+      {replaced("ISS", std::string("IS\0S", 4)), {}, ":1: the name \"IS\0S\" has the control character 00h"},
+      {replaced("ISS", "IS\aS"), {}, ":1: the name \"IS\aS\" has the control character 07h"},
+      {replaced("ISS", "\x1b[2JISS"), {}, ":1: the name \"\x1b[2JISS\" has the control character 1Bh"},
+      {replaced("ISS", "IS\tS"), {}, ":1: the name \"IS\tS\" has a tab: a name holds blanks, not tabs"},
+      {replaced("ISS", "IS\xe4S"), {}, ":1: the name \"IS\xe4S\" is not UTF-8 text"},
       {fifty, {"--select", "SAT-1,XO-99"}, "--select: no element set named \"XO-99\""},
   };
   for (const Case& c : cases) {
@@ -225,6 +274,69 @@ TEST(BadInput, MapAndDumpErrors) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "stationdata: " + message);
   }
   EXPECT_FALSE(Entries(dir).count("KARPISTE.DTA.new"));
+}
+
+}  // namespace
+
+namespace {
+
+// build writes all of its files or none: a target that cannot be replaced is
+// found before the first rename, and a rename that fails anyway says which
+// files were already replaced.
+TEST(BadInput, BuildIsAllOrNothing) {
+  const std::vector<stationdata::OutputFile> files = {
+      {"STNSETUP.DTA", {1}}, {"SITELIST.DTA", {2}}, {"RIGTUNE.DTA", {3}}};
+  const std::vector<uint8_t> old = {9, 9};
+  {
+    std::string dir = testing_support::MakeTempDir("dirtarget");
+    testing_support::WriteFile(dir, "STNSETUP.DTA", old);
+    mkdir((dir + "/RIGTUNE.DTA").c_str(), 0755);
+    try {
+      stationdata::WriteFilesAtomically(dir, files);
+      ADD_FAILURE() << "a directory in the way was not refused";
+    } catch (const stationdata::ToolError& e) {
+      EXPECT_EQ(std::string(e.what()), dir + "/RIGTUNE.DTA: is not a plain file and cannot be replaced; nothing written");
+    }
+    EXPECT_EQ(ReadBytes(dir + "/STNSETUP.DTA"), old);
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"STNSETUP.DTA", "RIGTUNE.DTA"}));
+  }
+  {
+    std::string dir = testing_support::MakeTempDir("renamefails");
+    testing_support::WriteFile(dir, "RIGTUNE.DTA", old);
+    int renames = 0;
+    auto failSecond = [&](const std::string& from, const std::string& to) {
+      if (++renames == 2) {
+        errno = EBUSY;
+        return -1;
+      }
+      return std::rename(from.c_str(), to.c_str());
+    };
+    try {
+      stationdata::WriteFilesAtomically(dir, files, failSecond);
+      ADD_FAILURE() << "a failed rename was not reported";
+    } catch (const stationdata::ToolError& e) {
+      EXPECT_EQ(std::string(e.what()), dir + "/SITELIST.DTA: cannot be replaced (" + std::strerror(EBUSY) +
+                                           "); already replaced: STNSETUP.DTA; the others are as they were");
+    }
+    EXPECT_EQ(ReadBytes(dir + "/STNSETUP.DTA"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadBytes(dir + "/RIGTUNE.DTA"), old);
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"STNSETUP.DTA", "RIGTUNE.DTA"})) << "no temporary file stays";
+  }
+}
+
+TEST(BadInput, DirectoriesAreNamedAsSuch) {
+  std::string dir = testing_support::MakeTempDir("dirarg");
+  for (const char* command : {"tle", "dump", "build", "map"}) {
+    CliResult r = RunCli({command, dir});
+    EXPECT_EQ(r.code, 1) << command;
+    EXPECT_EQ(r.err, "stationdata: " + dir + ": is a directory, not a file\n") << command;
+  }
+}
+
+// A description saved with a byte-order mark reads as without one.
+TEST(BadInput, ByteOrderMarkIsSkipped) {
+  std::vector<uint8_t> plain = BuildText(kSetup).at(0).bytes;
+  EXPECT_EQ(BuildText("\xEF\xBB\xBF" + std::string(kSetup)).at(0).bytes, plain);
 }
 
 }  // namespace

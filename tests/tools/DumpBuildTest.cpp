@@ -60,6 +60,7 @@ TEST(DumpBuild, UnusualContentRebuildsByteForByte) {
       {"XPMODES.DTA",
        "[schedule]\nscheduleSatName = AO-91\nscheduleKind = time\nperiodCount = 3\n"
        "period = 1 366.99999 \" \" \"\" \"a b\"\n"},
+      {"XPMODES.DTA", "[schedule]\nscheduleSatName = AO-92\nscheduleKind = time\nperiod = 3 5 \"#\" \"#1\" \"#2\"\n"},
       {"RADAT.SAT",
        "[satellite]\nname =\n[satellite]\nname = FIFTEEN-CHARS-X\nepochYear = 0\nepochDay = 366.5\n"
        "inclination = 180\nraan = 0\neccentricity = 0.999\nargPerigee = 360\nmeanAnomaly = 0\n"
@@ -136,6 +137,21 @@ TEST(DumpBuild, ExampleStationsAreTheirDescriptions) {
   EXPECT_EQ(ReadBytes(mirvalo + "/XPMODES.DTA").size(), 7u * 67);
   for (const char* n : {"amateur.tle", "KARPISTE.DTA", "SO-50com.dta"})
     EXPECT_EQ(ReadBytes(mirvalo + "/" + n), ReadBytes(ExampleStation() + "/" + n)) << n << " is a copy";
+}
+
+}  // namespace
+
+namespace {
+
+// A list of unused slots only still dumps as a description that builds it.
+TEST(DumpBuild, FileOfUnusedSlotsRebuilds) {
+  for (const char* ini : {"[site]\nsiteName =\n", "[frequency]\nrigSatName =\n", "[satellite]\nname =\n"}) {
+    auto files = BuildText(ini);
+    ASSERT_EQ(files.size(), 1u) << ini;
+    const auto& f = files[0];
+    std::string dumped = stationdata::DumpFile(*stationdata::KindFromFileName(f.name), f.bytes, f.name);
+    EXPECT_EQ(Rebuilt(dumped, f.name), f.bytes) << dumped;
+  }
 }
 
 }  // namespace

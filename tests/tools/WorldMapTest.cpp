@@ -100,3 +100,52 @@ TEST(WorldMap, CommittedMapFitsAndShowsTheContinents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Broken topologies are refused with a message naming the object, in bounded
+// time: no member is used unchecked, no coordinate is wrapped by a loop.
+TEST(WorldMap, BrokenTopologiesAreRefusedByName) {
+  auto topology = [](const std::string& land, const std::string& arcs, const std::string& transform = "") {
+    return R"({"type":"Topology",)" + transform + R"("objects":{"land":)" + land + R"(},"arcs":)" + arcs + "}";
+  };
+  const std::string square = "[[[0,0],[10,0],[10,10],[0,10],[0,0]]]";
+  const std::string polygon = R"({"type":"Polygon","arcs":[[0]]})";
+  struct Case {
+    std::string json;
+    std::string message;  // after the file name
+  } cases[] = {
+      {topology(R"({"type":"Polygon"})", square), "not TopoJSON: objects.land (a Polygon) has no \"arcs\""},
+      {topology(R"({"type":"MultiPolygon"})", square), "not TopoJSON: objects.land (a MultiPolygon) has no \"arcs\""},
+      {topology(R"({"type":"GeometryCollection","geometries":[{"type":"Polygon","arcs":3}]})", square),
+       "not TopoJSON: objects.land.geometries[0] (a Polygon).arcs is not an array"},
+      {topology(R"({"type":"MultiPolygon","arcs":[0]})", square), "not TopoJSON: objects.land.arcs[0] is not an array of rings"},
+      {topology(R"({"type":"GeometryCollection"})", square), "not TopoJSON: objects.land has no \"geometries\""},
+      {topology(R"({"type":7})", square), "not TopoJSON: objects.land.type is not a string"},
+      {topology(polygon, "{}"), "not TopoJSON: the topology.arcs is not an array"},
+      {topology(polygon, "[[[0,0],\"x\"]]"), "not TopoJSON: arcs[0][1] is not two numbers"},
+      {topology(R"({"type":"Polygon","arcs":[[1e300]]})", square),
+       "not TopoJSON: objects.land.arcs[0] refers to arc 1e+300, which does not exist"},
+      {topology(R"({"type":"Polygon","arcs":[[0.5]]})", square),
+       "not TopoJSON: objects.land.arcs[0] refers to arc 0.5, which does not exist"},
+      {topology(polygon, "[[[0,0],[1e20,0],[0,10],[0,0]]]"),
+       "arcs[0][1] lies at longitude 1e+20, latitude 0, beyond the globe's degrees"},
+      {topology(polygon, "[[[0,0],[1e999,0],[0,10],[0,0]]]"), "1: not TopoJSON: the number 1e999 is beyond any coordinate"},
+      {topology(polygon, square, R"("transform":{"scale":[0,0],"translate":[0,0]},)"),
+       "the transform (scale 0 0, translate 0 0) does not give degrees on the globe"},
+      {topology(polygon, "[[[0,80],[10,80],[10,89],[0,89],[0,80]]]"),
+       "the polygons of objects.land cover no pixel of the map between 75 N and 75 S (is the transform right?)"},
+  };
+  for (const Case& c : cases) {
+    std::string error = "(accepted)";
+    try {
+      stationdata::RasteriseLand(c.json, "land.json");
+    } catch (const stationdata::ToolError& e) {
+      error = e.what();
+    }
+    const std::string sep = c.message[0] == '1' ? ":" : ": ";
+    EXPECT_EQ(error, "land.json" + sep + c.message) << c.json;
+  }
+}
+
+}  // namespace

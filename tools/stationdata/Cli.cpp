@@ -1,5 +1,6 @@
 // The command line of the station data tool.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,8 @@ struct Usage : std::runtime_error {
 };
 
 std::string ReadWhole(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ToolError(path + ": is a directory, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot be read");
   std::ostringstream s;
@@ -125,9 +128,9 @@ int Dump(const Arguments& a, std::ostream& out) {
   }
   std::string text;
   for (const std::string& f : a.files) {
+    std::string s = ReadWhole(f);
     std::optional<FileKind> kind = as ? as : KindFromFileName(f);
     if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
-    std::string s = ReadWhole(f);
     if (!text.empty()) text += "\n";
     text += DumpFile(*kind, std::vector<uint8_t>(s.begin(), s.end()), f);
   }

@@ -5,6 +5,7 @@
 
 #include "StationData.h"
 #include "datafiles/Float48.h"
+#include "orbit/ElementLimits.h"
 #include "platform/Text.h"
 
 namespace stationdata {
@@ -73,6 +74,50 @@ double Field(const TwoLineSet& s, const std::string& line, int lineNo, int first
   return v;
 }
 
+// The limits are listed in the order of the record: the year, then the reals.
+constexpr bool InRecordOrder() {
+  if (kElementFieldLimits[0].offset != 16) return false;
+  for (int k = 1; k < 11; ++k)
+    if (kElementFieldLimits[k].offset != 18 + 6 * (k - 1)) return false;
+  return true;
+}
+
+// The line of a two-line set that holds a RADAT.SAT field.
+int LineOfField(const std::string& field) {
+  return field == "epochYear" || field == "epochDay" || field == "decayRate" ? 1 : 2;
+}
+
+[[noreturn]] void Refuse(const TwoLineSet& s, const ElementFault& f) {
+  std::string what = f.field;
+  if (what == "decayRate") what = "decay rate (twice the first derivative of the mean motion)";
+  // A derived value's text names what it is about itself.
+  if (f.text.rfind("the ", 0) == 0) what.clear();
+  else what += " ";
+  throw ToolError(Where(s.fileName, s.nameLine + LineOfField(f.field)) + "the element set of \"" + s.name +
+                  "\": " + what + f.text);
+}
+
+// The 78-byte record of a set; every value must fit its 48-bit real, and the
+// record must pass the programs' own check of element sets.
+RecordBuffer RecordOf(const TwoLineSet& s, const ElementValues& v) {
+  RecordBuffer r(kRecordSize, 0);
+  r[0] = static_cast<uint8_t>(v.name.size());
+  std::copy(v.name.begin(), v.name.end(), r.begin() + 1);
+  r[16] = static_cast<uint8_t>(v.epochYear & 0xFF);
+  r[17] = static_cast<uint8_t>((v.epochYear >> 8) & 0xFF);
+  const double reals[] = {v.epochDay,   v.inclination, v.raan,      v.eccentricity, v.argPerigee,
+                          v.meanAnomaly, v.meanMotion, v.decayRate, v.epochOrbit,   v.semiMajorAxis};
+  for (int k = 0; k < 10; ++k) {
+    Float48Bytes b{};
+    if (!EncodeFloat48(reals[k], b))
+      throw ToolError(Where(s.fileName, s.nameLine + LineOfField(kElementFieldLimits[k + 1].field)) + "the " +
+                      kElementFieldLimits[k + 1].field + " of \"" + s.name + "\" does not fit a 48-bit real");
+    std::copy(b.begin(), b.end(), r.begin() + 18 + 6 * k);
+  }
+  if (ElementFault f = ElementRecordFault(r)) Refuse(s, f);
+  return r;
+}
+
 }  // namespace
 
 std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName) {
@@ -115,10 +160,8 @@ std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string
 
 ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   ElementValues v;
-  std::string where = Where(s.fileName, s.nameLine);
-  v.name = text::Dos(s.name);
-  if (v.name.size() > kNameCapacity)
-    throw ToolError(where + "the name \"" + s.name + "\" is longer than 15 characters");
+  std::string where = Where(s.fileName, s.nameLine), problem;
+  if (!TextToCp437(s.name, kNameCapacity, v.name, problem)) throw ToolError(where + "the name " + problem);
   if (v.name.size() < 2) throw ToolError(where + "the name \"" + s.name + "\" is shorter than 2 characters");
   v.epochYear = static_cast<int>(Field(s, s.line1, 1, 19, 20, "epoch year"));
   v.epochDay = Field(s, s.line1, 1, 21, 32, "epoch day");
@@ -134,6 +177,15 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   v.semiMajorAxis = 0;  // the programs derive it from the mean motion
   if (v.meanMotion < 0.1)
     throw ToolError(Where(s.fileName, s.nameLine + 2) + "a mean motion below 0.1 revolutions per day");
+  // Within the limits of the programs' element sets, so that they take
+  // whatever is written (the record's own check follows in RecordOf).
+  const double values[] = {double(v.epochYear), v.epochDay,    v.inclination, v.raan,
+                           v.eccentricity,      v.argPerigee,  v.meanAnomaly, v.meanMotion,
+                           v.decayRate,         v.epochOrbit,  v.semiMajorAxis};
+  static_assert(sizeof values / sizeof values[0] == sizeof kElementFieldLimits / sizeof kElementFieldLimits[0]);
+  static_assert(InRecordOrder(), "the values above are in the order of the record");
+  for (size_t k = 0; k < sizeof values / sizeof values[0]; ++k)
+    if (ElementFault f = ElementFieldFault(kElementFieldLimits[k], values[k])) Refuse(s, f);
   return v;
 }
 
@@ -162,18 +214,8 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<TwoLineSet>& sets, const
       if (chosen[j]->name == chosen[i]->name)
         throw ToolError(Where(chosen[i]->fileName, chosen[i]->nameLine) + "a second element set named \"" +
                         chosen[i]->name + "\"");
-    uint8_t* r = bytes.data() + i * kRecordSize;
-    r[0] = static_cast<uint8_t>(v.name.size());
-    std::copy(v.name.begin(), v.name.end(), r + 1);
-    r[16] = static_cast<uint8_t>(v.epochYear & 0xFF);
-    r[17] = static_cast<uint8_t>((v.epochYear >> 8) & 0xFF);
-    const double reals[] = {v.epochDay,   v.inclination, v.raan,      v.eccentricity, v.argPerigee,
-                            v.meanAnomaly, v.meanMotion, v.decayRate, v.epochOrbit,   v.semiMajorAxis};
-    for (int k = 0; k < 10; ++k) {
-      Float48Bytes b;
-      EncodeFloat48(reals[k], b);
-      std::copy(b.begin(), b.end(), r + 18 + 6 * k);
-    }
+    RecordBuffer record = RecordOf(*chosen[i], v);
+    std::copy(record.begin(), record.end(), bytes.begin() + static_cast<long>(i * kRecordSize));
     std::string note = "  " + std::to_string(i + 1) + " " + chosen[i]->name + ", epoch " + chosen[i]->line1.substr(18, 14);
     if (v.name.size() > kCatalogueName)
       note += " (the catalogue shows its first 13 characters; frequency entries and schedules name at most 13)";

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "StationData.h"
@@ -34,14 +35,18 @@ IniDocument ParseIni(std::string_view text, const std::string& fileName) {
   doc.fileName = fileName;
   int lineNo = 0;
   size_t pos = 0;
+  // Editors on some systems begin a UTF-8 file with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNo;
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+    // A NUL would end the value early for every reader of it.
+    if (line.find('\0') != std::string::npos) throw ToolError(where + "a NUL byte in the line");
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       if (line.back() != ']' || line.size() < 3) throw ToolError(where + "a section heading is [name]");
       doc.sections.push_back({Trim(std::string_view(line).substr(1, line.size() - 2)), lineNo, {}});
@@ -57,31 +62,52 @@ IniDocument ParseIni(std::string_view text, const std::string& fileName) {
   return doc;
 }
 
-std::vector<std::string> SplitWords(std::string_view v) {
+std::vector<std::string> SplitWords(std::string_view v, std::string* problem) {
   std::vector<std::string> words;
+  if (problem) problem->clear();
+  auto fail = [problem](const char* what) {
+    if (problem && problem->empty()) *problem = what;
+  };
   size_t i = 0;
   while (i < v.size()) {
     if (v[i] == ' ' || v[i] == '\t') { ++i; continue; }
     std::string w;
     if (v[i] == '"') {
       size_t close = v.find('"', i + 1);
-      if (close == std::string_view::npos) close = v.size();
+      if (close == std::string_view::npos) {
+        close = v.size();
+        fail("has a quote that is not closed");
+      }
       w = std::string(v.substr(i + 1, close - i - 1));
       i = close + 1;
+      // Words are apart: "a""b" would be one word or two, depending on who reads it.
+      if (i < v.size() && v[i] != ' ' && v[i] != '\t') fail("has a quote inside a word");
     } else {
-      while (i < v.size() && v[i] != ' ' && v[i] != '\t') w += v[i++];
+      while (i < v.size() && v[i] != ' ' && v[i] != '\t') {
+        if (v[i] == '"') fail("has a quote inside a word");
+        w += v[i++];
+      }
     }
     words.push_back(w);
   }
   return words;
 }
 
-void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files) {
+void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files, const RenameFunction& rename) {
   std::vector<std::string> temps;
   auto discard = [&temps] {
     for (const std::string& t : temps) std::remove(t.c_str());
   };
   const std::string base = dir.empty() ? "." : dir;
+  // A target that a rename cannot replace (a directory of that name, say) is
+  // found before anything is written.
+  for (const OutputFile& f : files) {
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(base + "/" + f.name, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_symlink(status))
+      throw ToolError(base + "/" + f.name + ": is not a plain file and cannot be replaced; nothing written");
+  }
   for (const OutputFile& f : files) {
     std::string temp = base + "/." + f.name + ".new";
     temps.push_back(temp);
@@ -95,13 +121,27 @@ void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>&
   }
   for (size_t i = 0; i < files.size(); ++i) {
     std::string target = base + "/" + files[i].name;
-    if (std::rename(temps[i].c_str(), target.c_str()) != 0) {
+    if (rename(temps[i], target) != 0) {
       std::string why = std::strerror(errno);
       temps.erase(temps.begin(), temps.begin() + static_cast<long>(i));
       discard();
-      throw ToolError(target + ": cannot be replaced (" + why + ")");
+      std::string message = target + ": cannot be replaced (" + why + ")";
+      if (i == 0) {
+        message += "; nothing written";
+      } else {
+        message += "; already replaced:";
+        for (size_t k = 0; k < i; ++k) message += " " + files[k].name;
+        message += "; the others are as they were";
+      }
+      throw ToolError(message);
     }
   }
+}
+
+void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files) {
+  WriteFilesAtomically(dir, files, [](const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str());
+  });
 }
 
 }  // namespace stationdata

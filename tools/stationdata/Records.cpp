@@ -11,6 +11,7 @@
 #include "StationData.h"
 #include "datafiles/Float48.h"
 #include "datafiles/RecordFile.h"
+#include "orbit/ElementLimits.h"
 #include "platform/Text.h"
 
 namespace stationdata {
@@ -45,6 +46,8 @@ struct RecordTable {
   const char* what;     // "site", "frequency entry", ...
   std::vector<Field> fields;
 };
+
+std::vector<Field> ElementFields();
 
 const RecordTable& TableOf(FileKind kind) {
   static const std::vector<RecordTable> tables = {
@@ -84,26 +87,27 @@ const RecordTable& TableOf(FileKind kind) {
         {"elMaxDeg", 8, Type::Real, 0, 0, 180, Use::Required},
         {"elCountAtZero", 14, Type::Real, 0, 0, 255, Use::Required},
         {"elCountsPerDeg", 20, Type::Real, 0, -255, 255, Use::Required}}},
-      {FileKind::Elements, "satellite", "RADAT.SAT", 78, 49, "name", "element set",
-       {{"name", 0, Type::Text, 15, 0, 0, Use::Required},
-        {"epochYear", 16, Type::Int16, 0, 0, 99, Use::Required},
-        {"epochDay", 18, Type::Real, 0, 1, 367, Use::Required},
-        {"inclination", 24, Type::Real, 0, 0, 180, Use::Required},
-        {"raan", 30, Type::Real, 0, 0, 360, Use::Required},
-        {"eccentricity", 36, Type::Real, 0, 0, 1, Use::Required},
-        {"argPerigee", 42, Type::Real, 0, 0, 360, Use::Required},
-        {"meanAnomaly", 48, Type::Real, 0, 0, 360, Use::Required},
-        {"meanMotion", 54, Type::Real, 0, 0, 20, Use::Required},
-        {"decayRate", 60, Type::Real, 0, -1, 1, Use::Optional},
-        {"epochOrbit", 66, Type::Real, 0, 0, 1e7, Use::Optional},
-        {"semiMajorAxis", 72, Type::Real, 0, 0, kBig, Use::Optional}}},
+      {FileKind::Elements, "satellite", "RADAT.SAT", 78, 49, "name", "element set", ElementFields()},
   };
   for (const RecordTable& s : tables)
     if (s.kind == kind) return s;
   throw std::logic_error("no record table");
 }
 
+// The ranges of the element-set fields are those the programs take.
+std::vector<Field> ElementFields() {
+  std::vector<Field> fields = {{"name", 0, Type::Text, 15, 0, 0, Use::Required}};
+  for (const ElementFieldLimit& l : kElementFieldLimits) {
+    const std::string key = l.field;
+    Use use = key == "decayRate" || key == "epochOrbit" || key == "semiMajorAxis" ? Use::Optional : Use::Required;
+    fields.push_back({l.field, l.offset, l.offset == 16 ? Type::Int16 : Type::Real, 0, l.low, l.high, use});
+  }
+  return fields;
+}
+
 // ---------------------------------------------------------------- byte helpers
+
+std::string Number(double v);
 
 void PutInt16(std::vector<uint8_t>& r, int offset, int v) {
   r[offset] = static_cast<uint8_t>(v & 0xFF);
@@ -111,8 +115,10 @@ void PutInt16(std::vector<uint8_t>& r, int offset, int v) {
 }
 
 void PutReal(std::vector<uint8_t>& r, int offset, double v) {
-  Float48Bytes b;
-  if (!EncodeFloat48(v, b)) throw std::logic_error("real out of the 48-bit range");
+  // Every field's range lies well inside the 48-bit real's; this is the guard
+  // should a range ever be widened beyond it.
+  Float48Bytes b{};
+  if (!EncodeFloat48(v, b)) throw ToolError(Number(v) + " does not fit a 48-bit real");
   std::copy(b.begin(), b.end(), r.begin() + offset);
 }
 
@@ -178,27 +184,26 @@ int ParseFlag(const Place& at, const std::string& v) {
   return static_cast<int>(n);
 }
 
-// UTF-8 text of the description -> the CP437 bytes of a data file.
 std::string ParseText(const Place& at, const std::string& utf8, int capacity) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t u = b;
-    int n = 1;
-    if (b >= 0xF0) { u = b & 0x07; n = 4; }
-    else if (b >= 0xE0) { u = b & 0x0F; n = 3; }
-    else if (b >= 0xC0) { u = b & 0x1F; n = 2; }
-    else if (b >= 0x80) at.Fail("\"" + utf8 + "\" is not UTF-8 text");
-    if (i + n > utf8.size()) at.Fail("\"" + utf8 + "\" is not UTF-8 text");
-    for (int k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    int c = text::Cp437Of(u);
-    if (c < 0) at.Fail("\"" + utf8 + "\" has a character that code page 437 does not have");
-    out += static_cast<char>(c);
-    i += n;
-  }
-  if (static_cast<int>(out.size()) > capacity)
-    at.Fail("\"" + utf8 + "\" is longer than " + std::to_string(capacity) + " characters");
+  std::string out, problem;
+  if (!TextToCp437(utf8, static_cast<size_t>(capacity), out, problem)) at.Fail(problem);
   return out;
+}
+
+// A value's words; a quote left open, or one inside a word, is refused
+// rather than guessed at.
+std::vector<std::string> Words(const Place& at, const std::string& value) {
+  std::string problem;
+  auto words = SplitWords(value, &problem);
+  if (!problem.empty()) at.Fail("\"" + value + "\" " + problem);
+  return words;
+}
+
+// A text value: "..." keeps blanks at its ends.
+std::string TextValue(const Place& at, const std::string& v) {
+  if (!v.empty() && v.front() == '"' && (v.size() < 2 || v.back() != '"'))
+    at.Fail(v + " has a quote that is not closed");
+  return Unquote(v);
 }
 
 // ---------------------------------------------------------------- printing values
@@ -206,7 +211,8 @@ std::string ParseText(const Place& at, const std::string& utf8, int capacity) {
 std::string Quoted(const std::string& utf8, bool word) {
   bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '"' ||
                                   utf8.find(" #") != std::string::npos);
-  if (word) quote = quote || utf8.empty() || utf8.find(' ') != std::string::npos;
+  // A word after the first stands after a blank, where "#" starts a comment.
+  if (word) quote = quote || utf8.empty() || utf8.find(' ') != std::string::npos || utf8.front() == '#';
   return quote ? "\"" + utf8 + "\"" : utf8;
 }
 
@@ -261,7 +267,7 @@ std::vector<uint8_t> EncodeRecord(const RecordTable& table, const std::string& f
       case Type::Int16: PutInt16(r, f.offset, static_cast<int>(ParseWhole(at, v, f.min, f.max))); break;
       case Type::Flag: r[f.offset] = static_cast<uint8_t>(ParseFlag(at, v)); break;
       case Type::Real: PutReal(r, f.offset, ParseReal(at, v, f.min, f.max)); break;
-      case Type::Text: PutText(r, f.offset, ParseText(at, Unquote(v), f.capacity)); break;
+      case Type::Text: PutText(r, f.offset, ParseText(at, TextValue(at, v), f.capacity)); break;
     }
   }
   if (missing) Place{file, s, nullptr}.Fail(std::string(missing->key) + " is missing");
@@ -335,10 +341,8 @@ void CheckRecord(FileKind kind, const std::string& file, const IniSection& s, co
     }
     case FileKind::Elements:
       if (ReadShortString(r, 0, 15).empty()) break;
-      if (DecodeFloat48(r, 36) >= 1.0) fail("eccentricity", "must be below 1");
-      // The programs derive one of the two from the other.
-      if (DecodeFloat48(r, 72) < 1000 && DecodeFloat48(r, 54) < 0.1)
-        fail("meanMotion", "give a mean motion of at least 0.1 or a semiMajorAxis of at least 1000 km");
+      // Nothing the programs would refuse as a damaged set.
+      if (ElementFault fault = ElementRecordFault(r)) fail(fault.field, fault.text);
       if (ReadShortString(r, 0, 15).size() == 1) fail("name", "a one-character name marks an unused slot");
       break;
     case FileKind::Sites:
@@ -380,9 +384,9 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
     if (e.key == "leadingWord") {
       PutInt16(r, 0, static_cast<int>(ParseWhole(at, e.value, kInt16Min, kInt16Max)));
     } else if (e.key == "scheduleSatName") {
-      PutText(r, L::kName, ParseText(at, Unquote(e.value), 13));
+      PutText(r, L::kName, ParseText(at, TextValue(at, e.value), 13));
     } else if (e.key == "scheduleKind") {
-      std::string kind = ParseText(at, Unquote(e.value), 13);
+      std::string kind = ParseText(at, TextValue(at, e.value), 13);
       if (kind != "phase" && kind != "time") at.Fail("\"" + e.value + "\" is not phase or time");
       if (kind == "time" && program == ProgramKind::Mirvalo)
         at.Fail("timed schedules are kept only in ORVELA's 789-byte records (--program orvela)");
@@ -391,7 +395,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
       PutInt16(r, L::kRangeCount, static_cast<int>(ParseWhole(at, e.value, 0, L::kRanges)));
     } else if (e.key == "range") {
       if (ranges == L::kRanges) at.Fail("more than 6 phase ranges");
-      auto w = SplitWords(e.value);
+      auto w = Words(at, e.value);
       if (w.size() != 3) at.Fail("\"" + e.value + "\" is not NAME START END");
       PutText(r, L::kModeNames + 3 * ranges, ParseText(at, w[0], 2));
       PutInt16(r, L::kLimits + 4 * ranges, static_cast<int>(ParseWhole(at, w[1], 0, 255)));
@@ -405,7 +409,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
         continue;
       }
       if (periods == L::kPeriods) at.Fail("more than 30 periods");
-      auto w = SplitWords(e.value);
+      auto w = Words(at, e.value);
       if (w.size() != 3 && w.size() != 5) at.Fail("\"" + e.value + "\" is not START-DAY END-DAY MODE [START END]");
       double start = ParseReal(at, w[0], 1, 367), end = ParseReal(at, w[1], 1, 367);
       if (end < start) at.Fail("the period ends before it starts");
@@ -472,7 +476,7 @@ std::vector<uint8_t> EncodeMapSection(const std::string& file, const IniSection&
     Place at{file, s, &e};
     if (e.key != "run") at.Fail("unknown key");
     if (runs == kMapTableEntries - 1) at.Fail("more than 799 runs: the programs' table holds 800 entries with the end record");
-    auto w = SplitWords(e.value);
+    auto w = Words(at, e.value);
     if (w.size() != 3 && w.size() != 4) at.Fail("\"" + e.value + "\" is not ROW START-X END-X [TAG]");
     int row = static_cast<int>(ParseWhole(at, w[0], kMapFirstRow, kMapLastRow));
     int startX = static_cast<int>(ParseWhole(at, w[1], 0, 639));
@@ -495,11 +499,64 @@ std::vector<uint8_t> EncodeMapSection(const std::string& file, const IniSection&
 
 // ---------------------------------------------------------------- public
 
+bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::string& problem) {
+  const std::string quoted = "\"" + std::string(utf8) + "\"";
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    // The length of the sequence and the range of its second byte (no
+    // overlong forms, no surrogates, nothing beyond U+10FFFF).
+    int n = 1;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t u = b;
+    if (b >= 0xC2 && b <= 0xDF) n = 2, u = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) n = 3, u = b & 0x0F, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4) n = 4, u = b & 0x07, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+    else if (b >= 0x80) n = 0;
+    for (int k = 1; k < n; ++k) {
+      const unsigned char c = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) n = 0;
+      else u = (u << 6) | (c & 0x3F);
+      if (n == 0) break;
+    }
+    if (n == 0) {
+      problem = quoted + " is not UTF-8 text";
+      return false;
+    }
+    if (u == '\t') {
+      problem = quoted + " has a tab: a name holds blanks, not tabs";
+      return false;
+    }
+    if (u < 0x20 || u == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(u));
+      problem = quoted + " has the control character " + code + "h";
+      return false;
+    }
+    const int c = text::Cp437Of(u);
+    if (c < 0) {
+      problem = quoted + " has a character that code page 437 does not have";
+      return false;
+    }
+    if (!IsNameCharacter(static_cast<uint8_t>(c))) {
+      problem = quoted + " has a character that the console takes as a control character";
+      return false;
+    }
+    out += static_cast<char>(c);
+    i += static_cast<size_t>(n);
+  }
+  if (out.size() > capacity) {
+    problem = quoted + " is longer than " + std::to_string(capacity) + " characters";
+    return false;
+  }
+  return true;
+}
+
 int ModeRecordSize(ProgramKind program) { return program == ProgramKind::Orvela ? 789 : 67; }
 
 std::string RealText48(double value) {
-  Float48Bytes want, got;
-  EncodeFloat48(value, want);
+  Float48Bytes want{}, got{};
+  if (!EncodeFloat48(value, want)) return Number(value);  // not a 48-bit value: as it is
   char buf[40];
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, value);
@@ -688,7 +745,9 @@ std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std
   wholeRecords(table.size);
   const int count = static_cast<int>(bytes.size()) / table.size;
   out += "# " + fileName + ": " + std::to_string(count) + (count == 1 ? " record" : " records") + " of " + std::to_string(table.size) + " bytes\n";
-  int last = table.records == 1 ? 1 : 0;
+  // Records up to the last one in use; a file of unused slots only keeps one
+  // section, so that its description still builds the file.
+  int last = 1;
   for (int i = 0; i < count && table.records > 1; ++i)
     if (!AllZero(bytes, static_cast<size_t>(i) * table.size, static_cast<size_t>(i + 1) * table.size)) last = i + 1;
   for (int i = 0; i < last; ++i) {

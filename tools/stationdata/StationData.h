@@ -3,6 +3,7 @@
 // polygons, and prints any data file back in the form it reads.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -34,7 +35,14 @@ struct IniDocument {
 IniDocument ParseIni(std::string_view text, const std::string& fileName);
 
 // Splits a value into blank-separated words; "..." keeps blanks inside a word.
-std::vector<std::string> SplitWords(std::string_view value);
+// A quote left open, or one inside a word, is described in *problem.
+std::vector<std::string> SplitWords(std::string_view value, std::string* problem = nullptr);
+
+// UTF-8 text of a description or a name line -> the CP437 bytes of a data
+// file, at most `capacity` characters. False, with the reason in `problem`,
+// for a text that cannot be stored or that the console would take as
+// control characters.
+bool TextToCp437(std::string_view utf8, size_t capacity, std::string& cp437, std::string& problem);
 
 enum class ProgramKind { Orvela, Mirvalo };
 int ModeRecordSize(ProgramKind program);
@@ -101,7 +109,12 @@ bool IsLand(const std::vector<MapRun>& runs, double latitudeDeg, double longitud
 
 // Writes every file under a temporary name first and renames them only when
 // all are written, so a failure leaves the directory as it was.
+// A target that is there but is no plain file is refused before anything is
+// written; a rename that still fails says which files were already replaced.
 void WriteFilesAtomically(const std::string& directory, const std::vector<OutputFile>& files);
+using RenameFunction = std::function<int(const std::string& from, const std::string& to)>;
+void WriteFilesAtomically(const std::string& directory, const std::vector<OutputFile>& files,
+                          const RenameFunction& rename);
 
 // The command line: 0 on success, 1 with a message on err for a refused input,
 // 2 for a usage error.

@@ -4,9 +4,11 @@
 // programs' table.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "StationData.h"
 
@@ -94,6 +96,7 @@ class JsonReader {
       v.kind = Json::Number;
       v.number = num.empty() ? 0 : std::strtod(num.c_str(), &end);
       if (num.empty() || *end != '\0') Fail("unexpected character '" + std::string(1, c) + "'");
+      if (!std::isfinite(v.number)) Fail("the number " + num + " is beyond any coordinate");
     }
     --depth_;
     return v;
@@ -131,31 +134,72 @@ struct Topology {
   std::vector<std::vector<Point>> arcs;  // absolute degrees
 };
 
+std::string Num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+[[noreturn]] void NotTopoJson(const std::string& file, const std::string& what) {
+  throw ToolError(file + ": not TopoJSON: " + what);
+}
+
+// A member that must be there with the kind the reader needs.
+const Json& Required(const Json& object, const char* name, Json::Kind kind, const std::string& file,
+                     const std::string& where) {
+  static const char* const kKinds[] = {"null", "true or false", "a number", "a string", "an array", "an object"};
+  const Json* m = object.kind == Json::Object ? object.Member(name) : nullptr;
+  if (!m) NotTopoJson(file, where + " has no \"" + name + "\"");
+  if (m->kind != kind) NotTopoJson(file, where + "." + name + " is not " + kKinds[kind]);
+  return *m;
+}
+
+// Two numbers of a position, scale or translate.
+std::pair<double, double> Pair(const Json& a, const std::string& file, const std::string& where) {
+  if (a.kind != Json::Array || a.items.size() < 2 || a.items[0].kind != Json::Number || a.items[1].kind != Json::Number)
+    NotTopoJson(file, where + " is not two numbers");
+  return {a.items[0].number, a.items[1].number};
+}
+
+// Degrees of a position: beyond these a file is in another unit or broken.
+constexpr double kLongitudeBound = 540, kLatitudeBound = 90.001;
+
 Topology ReadArcs(const Json& doc, const std::string& file) {
-  const Json* arcs = doc.Member("arcs");
-  if (!arcs || arcs->kind != Json::Array) throw ToolError(file + ": not TopoJSON: no \"arcs\"");
+  const Json& arcs = Required(doc, "arcs", Json::Array, file, "the topology");
   double sx = 1, sy = 1, tx = 0, ty = 0;
   bool quantised = false;
-  if (const Json* tr = doc.Member("transform")) {
-    const Json* sc = tr->Member("scale");
-    const Json* tl = tr->Member("translate");
-    if (!sc || !tl || sc->items.size() != 2 || tl->items.size() != 2)
-      throw ToolError(file + ": not TopoJSON: a transform without scale and translate");
-    sx = sc->items[0].number, sy = sc->items[1].number, tx = tl->items[0].number, ty = tl->items[1].number;
+  if (doc.Member("transform")) {
+    const Json& tr = Required(doc, "transform", Json::Object, file, "the topology");
+    std::tie(sx, sy) = Pair(Required(tr, "scale", Json::Array, file, "transform"), file, "transform.scale");
+    std::tie(tx, ty) = Pair(Required(tr, "translate", Json::Array, file, "transform"), file, "transform.translate");
+    // A scale of 0 puts all land on one point; beyond a degree per step
+    // or a translation off the globe, the file is not in degrees.
+    if (sx == 0 || sy == 0 || std::fabs(sx) > 360 || std::fabs(sy) > 180 || std::fabs(tx) > kLongitudeBound ||
+        std::fabs(ty) > kLatitudeBound)
+      throw ToolError(file + ": the transform (scale " + Num(sx) + " " + Num(sy) + ", translate " + Num(tx) + " " +
+                      Num(ty) + ") does not give degrees on the globe");
     quantised = true;
   }
   Topology t;
-  for (const Json& arc : arcs->items) {
+  for (size_t a = 0; a < arcs.items.size(); ++a) {
+    const std::string where = "arcs[" + std::to_string(a) + "]";
+    const Json& arc = arcs.items[a];
+    if (arc.kind != Json::Array) NotTopoJson(file, where + " is not an array of positions");
     std::vector<Point> pts;
     double x = 0, y = 0;
-    for (const Json& p : arc.items) {
-      if (p.items.size() < 2) throw ToolError(file + ": not TopoJSON: an arc position without two numbers");
+    for (size_t k = 0; k < arc.items.size(); ++k) {
+      const std::string at = where + "[" + std::to_string(k) + "]";
+      auto [px, py] = Pair(arc.items[k], file, at);
+      Point pt;
       if (quantised) {
-        x += p.items[0].number, y += p.items[1].number;
-        pts.push_back({x * sx + tx, y * sy + ty});
+        x += px, y += py;
+        pt = {x * sx + tx, y * sy + ty};
       } else {
-        pts.push_back({p.items[0].number, p.items[1].number});
+        pt = {px, py};
       }
+      if (!(std::fabs(pt.lon) <= kLongitudeBound) || !(std::fabs(pt.lat) <= kLatitudeBound))
+        throw ToolError(file + ": " + at + " lies at longitude " + Num(pt.lon) + ", latitude " + Num(pt.lat) + ", beyond the globe's degrees");
+      pts.push_back(pt);
     }
     t.arcs.push_back(std::move(pts));
   }
@@ -168,8 +212,10 @@ Topology ReadArcs(const Json& doc, const std::string& file) {
 // between 180 W and 180 E, where its holes are.
 void Unwrap(Ring& ring) {
   for (size_t i = 1; i < ring.size(); ++i) {
-    while (ring[i].lon - ring[i - 1].lon > 180) ring[i].lon -= 360;
-    while (ring[i].lon - ring[i - 1].lon < -180) ring[i].lon += 360;
+    double step = std::fmod(ring[i].lon - ring[i - 1].lon, 360.0);
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    ring[i].lon = ring[i - 1].lon + step;
   }
   if (ring.empty()) return;
   double lo = ring[0].lon, hi = ring[0].lon;
@@ -178,33 +224,50 @@ void Unwrap(Ring& ring) {
   for (Point& p : ring) p.lon += shift;
 }
 
-Ring RingOf(const Topology& t, const Json& indices, const std::string& file) {
+Ring RingOf(const Topology& t, const Json& indices, const std::string& file, const std::string& where) {
+  if (indices.kind != Json::Array) NotTopoJson(file, where + " is not an array of arc numbers");
   Ring ring;
   for (const Json& ix : indices.items) {
-    long i = static_cast<long>(ix.number);
+    // A whole number within the arcs (~i stands for arc i reversed).
+    const double n = ix.number;
+    const double count = static_cast<double>(t.arcs.size());
+    if (ix.kind != Json::Number || n != std::floor(n) || n >= count || n < -count)
+      NotTopoJson(file, where + " refers to arc " + Num(n) + ", which does not exist");
+    const long i = static_cast<long>(n);
     bool reversed = i < 0;
     size_t a = static_cast<size_t>(reversed ? ~i : i);
-    if (a >= t.arcs.size()) throw ToolError(file + ": not TopoJSON: arc " + std::to_string(i) + " does not exist");
-    std::vector<Point> pts = t.arcs[a];
-    if (reversed) std::reverse(pts.begin(), pts.end());
+    const std::vector<Point>& arc = t.arcs[a];
     // Consecutive arcs share their joining point.
-    ring.insert(ring.end(), pts.begin() + (ring.empty() ? 0 : 1), pts.end());
+    const size_t skip = ring.empty() || arc.empty() ? 0 : 1;
+    if (reversed) ring.insert(ring.end(), arc.rbegin() + static_cast<long>(skip), arc.rend());
+    else ring.insert(ring.end(), arc.begin() + static_cast<long>(skip), arc.end());
   }
   Unwrap(ring);
   return ring;
 }
 
-void CollectRings(const Topology& t, const Json& g, const std::string& file, std::vector<Ring>& rings) {
+void CollectRings(const Topology& t, const Json& g, const std::string& file, const std::string& where,
+                  std::vector<Ring>& rings) {
+  if (g.kind != Json::Object) NotTopoJson(file, where + " is not a geometry object");
   const Json* type = g.Member("type");
   if (!type) return;
+  if (type->kind != Json::String) NotTopoJson(file, where + ".type is not a string");
   if (type->string == "GeometryCollection") {
-    if (const Json* gs = g.Member("geometries"))
-      for (const Json& x : gs->items) CollectRings(t, x, file, rings);
+    const Json& gs = Required(g, "geometries", Json::Array, file, where);
+    for (size_t i = 0; i < gs.items.size(); ++i)
+      CollectRings(t, gs.items[i], file, where + ".geometries[" + std::to_string(i) + "]", rings);
   } else if (type->string == "Polygon") {
-    for (const Json& r : g.Member("arcs")->items) rings.push_back(RingOf(t, r, file));
+    const Json& arcs = Required(g, "arcs", Json::Array, file, where + " (a Polygon)");
+    for (size_t r = 0; r < arcs.items.size(); ++r)
+      rings.push_back(RingOf(t, arcs.items[r], file, where + ".arcs[" + std::to_string(r) + "]"));
   } else if (type->string == "MultiPolygon") {
-    for (const Json& poly : g.Member("arcs")->items)
-      for (const Json& r : poly.items) rings.push_back(RingOf(t, r, file));
+    const Json& arcs = Required(g, "arcs", Json::Array, file, where + " (a MultiPolygon)");
+    for (size_t p = 0; p < arcs.items.size(); ++p) {
+      const std::string at = where + ".arcs[" + std::to_string(p) + "]";
+      if (arcs.items[p].kind != Json::Array) NotTopoJson(file, at + " is not an array of rings");
+      for (size_t r = 0; r < arcs.items[p].items.size(); ++r)
+        rings.push_back(RingOf(t, arcs.items[p].items[r], file, at + "[" + std::to_string(r) + "]"));
+    }
   }
 }
 
@@ -235,13 +298,15 @@ std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& 
   Json doc = JsonReader(topoJson, fileName).Document();
   const Json* type = doc.Member("type");
   const Json* objects = doc.Member("objects");
-  if (!type || type->string != "Topology" || !objects || objects->members.empty())
+  if (!type || type->kind != Json::String || type->string != "Topology" || !objects ||
+      objects->kind != Json::Object || objects->members.empty())
     throw ToolError(fileName + ": not TopoJSON: no Topology with objects");
-  const Json* land = objects->Member("land");
-  if (!land) land = &objects->members.begin()->second;
+  std::string landName = "land";
+  const Json* land = objects->Member(landName);
+  if (!land) landName = objects->members.begin()->first, land = &objects->members.begin()->second;
   Topology topo = ReadArcs(doc, fileName);
   std::vector<Ring> rings;
-  CollectRings(topo, *land, fileName, rings);
+  CollectRings(topo, *land, fileName, "objects." + landName, rings);
   if (rings.empty()) throw ToolError(fileName + ": no polygons in the land object");
 
   // A row stands for a band one degree high: a column is land when land
@@ -268,6 +333,9 @@ std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& 
     }
     runs.insert(runs.end(), inRow.begin(), inRow.end());
   }
+  if (runs.empty())
+    throw ToolError(fileName + ": the polygons of objects." + landName +
+                    " cover no pixel of the map between 75 N and 75 S (is the transform right?)");
   return runs;
 }
 
