@@ -162,7 +162,8 @@ void RotctldUnit::Service() {
     asked_ = Asked::Nothing;
   }
   if (!link_.Connected()) {
-    if (wasConnected_ && notice_) notice_("rotator daemon " + link_.Address().Text() + ": " + link_.LastError());
+    if (wasConnected_ && notice_) notice_("rotator daemon " + link_.Address().Text() + ": " + link_.LastError() +
+                                        "; no control until it is back (tried again)");
     wasConnected_ = false;
     asked_ = Asked::Nothing;
     positionKnown_ = false;
@@ -288,7 +289,8 @@ void RigctldReceiver::Service() {
   if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.
-    if (wasConnected_ && notice_) notice_("radio daemon " + link_.Address().Text() + ": " + link_.LastError());
+    if (wasConnected_ && notice_) notice_("radio daemon " + link_.Address().Text() + ": " + link_.LastError() +
+                                        "; no tuning until it is back (tried again)");
     wasConnected_ = false;
     asked_ = Asked::Nothing;
     pendingSteps_ = 0;
@@ -348,6 +350,11 @@ std::string TuningTap::Status() {
   if (!showReceiver_) return s;
   std::string r = receiver_->Status();
   return s.empty() ? r : s + "  |  " + r;
+}
+
+void TuningTap::SetNotice(Notice notice) {
+  if (showReceiver_) receiver_->SetNotice(notice);
+  if (inner_) inner_->SetNotice(std::move(notice));
 }
 
 void TuningTap::SetTuningStepMHz(double step) {

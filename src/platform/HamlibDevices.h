@@ -48,8 +48,8 @@ class RotctldUnit : public PortDevice {
   std::string Status() override;
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
-  // Told once each time the daemon goes away (where no device line shows it).
-  void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+  // Told once each time the daemon goes away.
+  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
   int Latched(int axis) const { return latched_[axis]; }
   const std::string& LastCommand() const { return lastCommand_; }
   // Every position sent, with the run's clock when it was sent.
@@ -100,7 +100,7 @@ class RigctldReceiver {
   void Service();
   std::string Status();
   HamlibLink& Link() { return link_; }
-  void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+  void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
   int Pulses(int direction) const { return direction < 0 ? downs_ : ups_; }
   double ReadBackHz() const { return readHz_; }
 
@@ -137,6 +137,7 @@ class TuningTap : public PortDevice {
     if (inner_) inner_->SetAxisCalibration(c);
   }
   void SetTuningStepMHz(double step) override;
+  void SetNotice(Notice notice) override;
   void Close() override {
     if (inner_) inner_->Close();
   }

@@ -178,13 +178,6 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
   return OptionsResult::Run;
 }
 
-namespace {
-// Where no device line shows the state of the devices (no display), a daemon
-// that goes away is told on standard error, once each time.
-void DaemonNoticeOnStderr(const std::string& what) {
-  std::fprintf(stderr, "%s; tried again\n", what.c_str());
-}
-}  // namespace
 
 std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
                                                              std::string& warnings) {
@@ -237,8 +230,6 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     std::string warning;
     printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
     if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
-    if (auto* unit = dynamic_cast<RotctldUnit*>(printerPorts[port - 1].get()); unit && o.display == "none")
-      unit->SetNotice(DaemonNoticeOnStderr);
   }
   if (!o.rig.empty()) {
     // The receiver listens to the tuning lines of both printer ports (the
@@ -249,7 +240,6 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     Clock* runClock = clock.get();
     auto receiver = std::make_shared<RigctldReceiver>(address, [runClock] { return runClock->MonotonicMs(); });
     if (!receiver->Open(warning)) std::fprintf(stderr, "receiver: %s; tried again during the run\n", warning.c_str());
-    if (o.display == "none") receiver->SetNotice(DaemonNoticeOnStderr);
     for (int port = 0; port < 2; ++port)
       printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
   }
@@ -279,6 +269,8 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   p->Ports().Attach(0x378, 3, printerPorts[0]);
   p->Ports().Attach(0x278, 3, printerPorts[1]);
   for (int i = 0; i < 4; ++i) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
+  // Without a screen a device fault is told at once; otherwise when the terminal is back.
+  p->Notices().SetImmediate(o.display == "none");
   if (!o.portLog.empty() && !p->Ports().OpenLog(o.portLog, p->ClockSource(), error)) return nullptr;
   p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
   p->SetScreenshots(o.screenshot, o.screenshotDir);

@@ -70,7 +70,9 @@ LineInput TakeNumberField(std::string& line) {
 Platform::Platform(std::unique_ptr<FrontEnd> frontEnd, std::unique_ptr<Clock> clock, Files files,
                    int paceMs)
     : frontEnd_(std::move(frontEnd)), clock_(std::move(clock)), files_(std::move(files)),
-      paceMs_(paceMs) {}
+      paceMs_(paceMs) {
+  ports_.SetNotice([this](const std::string& line) { notices_.Tell(line); });
+}
 
 Platform::~Platform() { Shutdown(); }
 
@@ -193,6 +195,7 @@ void Platform::Shutdown() {
   WriteEndScreenshot(error);
   frontEnd_->Close(display_);
   ports_.CloseDevices();  // the parallel ports are released on every way out
+  notices_.Flush();       // the terminal is back: the device faults of the run
   if (!error.empty()) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
 }
 

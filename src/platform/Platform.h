@@ -11,6 +11,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/FrontEnd.h"
+#include "platform/Notices.h"
 #include "platform/Ports.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ class Platform {
   uint8_t In(uint16_t address) { return ports_.In(address); }
   void Out(uint16_t address, uint8_t value) { ports_.Out(address, value); }
   PortSpace& Ports() { return ports_; }
+  NoticeBoard& Notices() { return notices_; }
 
   // --- Graphics adapter detection ---
   Adapter DetectAdapter() const { return adapter_; }
@@ -99,6 +101,7 @@ class Platform {
   std::unique_ptr<Clock> clock_;
   Files files_;
   PortSpace ports_;
+  NoticeBoard notices_;
   Adapter adapter_ = Adapter::Vga;
   int paceMs_;
   std::deque<uint8_t> keys_;

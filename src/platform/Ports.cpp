@@ -13,7 +13,9 @@ PortSpace::~PortSpace() { CloseDevices(); }
 void PortSpace::Attach(uint16_t base, int count, std::shared_ptr<PortDevice> device) {
   for (auto it = ranges_.begin(); it != ranges_.end();)
     it = (it->base == base) ? ranges_.erase(it) : it + 1;
-  if (device) ranges_.push_back({base, count, std::move(device)});
+  if (!device) return;
+  if (notice_) device->SetNotice(notice_);
+  ranges_.push_back({base, count, std::move(device)});
 }
 
 const PortSpace::Range* PortSpace::Find(uint16_t address) const {
@@ -73,6 +75,11 @@ void PortSpace::SetAxisCalibration(const AxisCalibration& c) {
 
 void PortSpace::SetTuningStepMHz(double step) {
   for (const Range& r : ranges_) r.device->SetTuningStepMHz(step);
+}
+
+void PortSpace::SetNotice(const PortDevice::Notice& notice) {
+  notice_ = notice;
+  for (const Range& r : ranges_) r.device->SetNotice(notice);
 }
 
 void PortSpace::CloseDevices() {

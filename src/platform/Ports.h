@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class PortDevice {
   virtual void SetAxisCalibration(const AxisCalibration&) {}
   // The station's receiver tuning step per pulse, for devices that tune a radio.
   virtual void SetTuningStepMHz(double) {}
+  // Where the device tells a fault that arises during the run (one line each).
+  using Notice = std::function<void(const std::string&)>;
+  virtual void SetNotice(Notice) {}
   // The run ends: give the hardware back (called once, before destruction).
   virtual void Close() {}
 };
@@ -56,6 +60,8 @@ class PortSpace {
   std::string StatusLine() const;
   void SetAxisCalibration(const AxisCalibration& c);
   void SetTuningStepMHz(double step);
+  // Given to every device attached, now or later.
+  void SetNotice(const PortDevice::Notice& notice);
   // Closes every device and the log; the port space then has nothing connected.
   void CloseDevices();
 
@@ -64,6 +70,7 @@ class PortSpace {
   const Range* Find(uint16_t address) const;
   void Log(const char* direction, uint16_t address, uint8_t value);
   std::vector<Range> ranges_;
+  PortDevice::Notice notice_;
   std::FILE* log_ = nullptr;
   Clock* logClock_ = nullptr;
   int64_t logStartMs_ = 0;

@@ -74,6 +74,19 @@ std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string&
   return std::shared_ptr<SerialTty>(new SerialTty(fd, path));
 }
 
+void SerialTty::GiveUp(int error) {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  lost_ = std::strerror(error);
+  if (notice_) notice_("serial device " + path_ + ": " + lost_ + "; nothing connected from now on");
+}
+
+std::string SerialTty::Status() {
+  std::string s = Uart::Status();
+  return lost_.empty() ? s : s + " (" + path_ + " lost: " + lost_ + ")";
+}
+
 void SerialTty::Close() {
   if (fd_ < 0) return;
   ApplyPending();  // the port stays as the program set it up
@@ -85,11 +98,16 @@ void SerialTty::Apply(const UartSettings& s, int64_t) {
   termios t;
   if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
   UartTermios(t, s);
-  tcsetattr(fd_, TCSADRAIN, &t);  // bytes already queued go out as they were set up
+  // Bytes already queued go out as they were set up.
+  if (tcsetattr(fd_, TCSADRAIN, &t) != 0 && errno != EINTR) GiveUp(errno);
 }
 
 void SerialTty::Transmit(uint8_t byte) {
-  while (fd_ >= 0 && ::write(fd_, &byte, 1) < 0 && errno == EINTR) {
+  while (fd_ >= 0 && ::write(fd_, &byte, 1) < 0) {
+    if (errno != EINTR) {
+      GiveUp(errno);
+      return;
+    }
   }
 }
 

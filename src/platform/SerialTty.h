@@ -4,6 +4,7 @@
 #pragma once
 #include <termios.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ class SerialTty : public Uart {
   ~SerialTty() override { Close(); }
   void Close() override;  // the settings still to be applied, then the device closed
   const std::string& Path() const { return path_; }
+  std::string Status() override;
+  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
+  // Why the device was given up during the run ("" while it works).
+  const std::string& Lost() const { return lost_; }
 
  protected:
   void Apply(const UartSettings& s, int64_t atMs) override;
@@ -32,8 +37,13 @@ class SerialTty : public Uart {
 
  private:
   SerialTty(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // A device that fails (unplugged, its other end gone) is closed and told
+  // once; the port then has nothing connected and the run goes on.
+  void GiveUp(int error);
   int fd_;
   std::string path_;
+  std::string lost_;
+  Notice notice_;
 };
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <cmath>
 #include <thread>
 
@@ -33,6 +37,18 @@ int PanelNumber(const std::string& text) {
     return -999;
   }
 }
+// Every file of the station directory and its bytes.
+std::map<std::string, std::string> Contents(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
 double AngleDiff(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
 
 std::pair<double, double> SettledPosition(Daemon& d) {
@@ -57,7 +73,9 @@ TEST(HamlibRun, TheDummyRotatorFollowsAPassAndSurvivesTheDaemonGoingAway) {
   Daemon rotctld("rotctld");
   if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
   const Variant& v = kOrvela;
-  auto run = MakeRunAt(v, e2e::BuildStation(v), 2018, 1, 21, 11, 30, 0, 500);
+  const std::string dir = e2e::BuildStation(v);
+  const auto before = Contents(dir);
+  auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 30, 0, 500);
   platform::VirtualClock* clock = run->rig.clock;
   auto unit = std::make_shared<platform::RotctldUnit>(platform::DaemonAddress{"127.0.0.1", rotctld.Port()},
                                                       [clock] { return clock->MonotonicMs(); });
@@ -112,6 +130,11 @@ TEST(HamlibRun, TheDummyRotatorFollowsAPassAndSurvivesTheDaemonGoingAway) {
   ASSERT_GE(trackingMs, 0);
   ASSERT_GE(restartedMs, 0) << "the satellite reached 10 degrees and the daemon was restarted";
   EXPECT_TRUE(notConnectedSeen) << "the rotator rows said 'Ei ohjausta' while the daemon was away";
+  const auto& told = run->rig.platform->Notices().Told();
+  ASSERT_EQ(told.size(), 1u) << "one line for the daemon gone";
+  EXPECT_NE(told[0].find("rotator daemon 127.0.0.1:"), std::string::npos) << told[0];
+  EXPECT_TRUE(run->rig.keys->Closed()) << "the screen was given back";
+  EXPECT_EQ(Contents(dir), before) << "no data file changed";
 
   auto panel = [&](int64_t ms, int col) {
     int value = -999;
