@@ -22,25 +22,13 @@ using namespace testing_support;
 
 namespace {
 
-// Every file of the station directory and its bytes.
-std::map<std::string, std::string> Contents(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[e.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
-
 TEST(DeviceFault, SerialDeviceGoneInTheMiddleOfACatFile) {
   const Variant& v = kOrvela;
   const std::string dir = e2e::BuildStation(v);
   std::string cat = "# SO-50\r\ncom1 4800baud 8bit 2stop\r\n";
   for (int i = 0; i < 6; ++i) cat += "FA" + std::to_string(i) + ";\r\n";
   WriteFile(dir, "SO-50com.dta", std::vector<uint8_t>(cat.begin(), cat.end()));
-  const auto before = Contents(dir);
+  const auto before = e2e::StationFiles(dir);
 
   int master = -1, slave = -1;
   char name[128];
@@ -82,7 +70,7 @@ TEST(DeviceFault, SerialDeviceGoneInTheMiddleOfACatFile) {
   EXPECT_NE(tty->Status().find("lost"), std::string::npos) << tty->Status();
   EXPECT_LT(run->program->track.elevationRounded, 0) << "the pass was tracked to its end";
   EXPECT_TRUE(run->rig.keys->Closed()) << "the screen was given back";
-  EXPECT_EQ(Contents(dir), before) << "no data file changed";
+  EXPECT_EQ(e2e::StationFiles(dir), before) << "no data file changed";
 }
 
 }  // namespace

@@ -37,18 +37,6 @@ int PanelNumber(const std::string& text) {
     return -999;
   }
 }
-// Every file of the station directory and its bytes.
-std::map<std::string, std::string> Contents(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[e.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
-
 double AngleDiff(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
 
 std::pair<double, double> SettledPosition(Daemon& d) {
@@ -74,7 +62,7 @@ TEST(HamlibRun, TheDummyRotatorFollowsAPassAndSurvivesTheDaemonGoingAway) {
   if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
   const Variant& v = kOrvela;
   const std::string dir = e2e::BuildStation(v);
-  const auto before = Contents(dir);
+  const auto before = e2e::StationFiles(dir);
   auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 30, 0, 500);
   platform::VirtualClock* clock = run->rig.clock;
   auto unit = std::make_shared<platform::RotctldUnit>(platform::DaemonAddress{"127.0.0.1", rotctld.Port()},
@@ -134,7 +122,7 @@ TEST(HamlibRun, TheDummyRotatorFollowsAPassAndSurvivesTheDaemonGoingAway) {
   ASSERT_EQ(told.size(), 1u) << "one line for the daemon gone";
   EXPECT_NE(told[0].find("rotator daemon 127.0.0.1:"), std::string::npos) << told[0];
   EXPECT_TRUE(run->rig.keys->Closed()) << "the screen was given back";
-  EXPECT_EQ(Contents(dir), before) << "no data file changed";
+  EXPECT_EQ(e2e::StationFiles(dir), before) << "no data file changed";
 
   auto panel = [&](int64_t ms, int col) {
     int value = -999;

@@ -1,6 +1,8 @@
 // A station directory built by the station data tool for whole runs of the
 // programs on the headless platform, with screen snapshots taken as the run goes.
 #pragma once
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <map>
@@ -89,6 +91,18 @@ inline std::string BuildStation(const Variant& v, const std::string& extraTle = 
   }
   writeText("KARPISTE.DTA", ReadText(std::string(STATION_SOURCE_DIR) + "/examples/station/KARPISTE.DTA"));
   return dir;
+}
+
+// Every file of a station directory and its bytes (a run changes none of them).
+inline std::map<std::string, std::string> StationFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
 }
 
 // What the operator saw at one moment of the run.
