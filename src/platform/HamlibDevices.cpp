@@ -3,7 +3,6 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +11,6 @@
 namespace platform {
 
 namespace {
-
-int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool ParseReal(const std::string& s, double& out) {
   char* end = nullptr;
@@ -36,67 +30,31 @@ std::string Fixed(double v, int decimals) {
 
 // Register offsets and bits of the printer port as the interface unit uses them.
 constexpr int kData = 0, kStatus = 1, kControl = 2;
-constexpr uint8_t kStrobe = 0x01, kDownLine = 0x02, kUpLine = 0x04, kSelectAzimuth = 0x08;
-constexpr uint8_t kManual = 0x08, kReached = 0x10, kConnected = 0x80;
+constexpr uint8_t kStrobe = 0x01, kSelectAzimuth = 0x08;
+constexpr uint8_t kReached = 0x10, kConnected = 0x80;  // never the manual line: no hand control
+
+// The first connection, waited for before the run starts; false with a line
+// naming the daemon and the reason.
+bool ConnectBeforeTheRun(HamlibLink& link, const char* what, std::string& error) {
+  if (link.ConnectNow(HamlibLink::kConnectTimeoutMs)) return true;
+  error = what + link.Address().Text() + ": " + link.LastError();
+  return false;
+}
 
 }  // namespace
-
-// --- Calibration: counts and degrees convert as the system converts them
-// (the manual-position display one way, the rotator commands the other) ---
-
-namespace {
-
-bool Usable(const AxisCalibration& c) { return c.known && c.azCountsPerDeg != 0 && c.elCountsPerDeg != 0; }
-
-double AzimuthDegrees(const AxisCalibration& c, double count) {
-  double deg = (count - c.azCountAtRef) / c.azCountsPerDeg + c.azRefDeg;
-  if (deg > 360) deg -= 360;
-  return deg;
-}
-
-double ElevationDegrees(const AxisCalibration& c, double count) {
-  return (count - c.elCountAtZero) / c.elCountsPerDeg;
-}
-
-double AzimuthCount(const AxisCalibration& c, double degrees) {
-  double rel = degrees - c.azRefDeg;
-  if (rel < 0) rel += 360;
-  if (rel > 360) rel -= 360;
-  double count = c.azCountAtRef + c.azCountsPerDeg * rel;
-  if (count > c.azCountAtEnd) count -= c.azCountAtEnd - c.azCountAtRef;
-  return count;
-}
-
-double ElevationCount(const AxisCalibration& c, double degrees) { return c.elCountAtZero + c.elCountsPerDeg * degrees; }
-
-}  // namespace
-
-bool PulseLine::Change(bool active, int64_t nowMs) {
-  if (active == active_) return false;
-  active_ = active;
-  if (active) {
-    since_ = nowMs;
-    return false;
-  }
-  return nowMs - since_ >= kMinPulseMs;
-}
 
 // --- Rotator ---
 
 RotctldUnit::RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
                          std::function<int64_t()> realClockMs)
-    : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)),
-      realMs_(realClockMs ? std::move(realClockMs) : std::function<int64_t()>(SteadyMs)) {}
+    : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
 
 bool RotctldUnit::Open(std::string& error) {
-  if (!link_.ConnectNow(HamlibLink::kConnectTimeoutMs)) {
-    error = "rotator daemon " + link_.Address().Text() + ": " + link_.LastError();
-    return false;
-  }
+  if (!ConnectBeforeTheRun(link_, "rotator daemon ", error)) return false;
   // The position before the run: the start-up check compares against it.
   if (link_.Send("p", 2)) asked_ = Asked::Position;
-  int64_t end = realMs_() + HamlibLink::kReplyTimeoutMs;
-  while (asked_ != Asked::Nothing && realMs_() < end && link_.Connected()) {
+  int64_t end = link_.Now() + HamlibLink::kReplyTimeoutMs;
+  while (asked_ != Asked::Nothing && link_.Now() < end && link_.Connected()) {
     Service();
     if (asked_ != Asked::Nothing) {
       struct timespec ts{0, 5000000};
@@ -112,9 +70,8 @@ bool RotctldUnit::Open(std::string& error) {
 }
 
 bool RotctldUnit::PositionMatches(int axis) const {
-  if (!positionKnown_ || !Usable(calibration_)) return false;
-  double count =
-      axis == 0 ? AzimuthCount(calibration_, positionDeg_[0]) : ElevationCount(calibration_, positionDeg_[1]);
+  if (!positionKnown_ || !calibration_.Converts()) return false;
+  double count = axis == 0 ? calibration_.AzimuthCount(positionDeg_[0]) : calibration_.ElevationCount(positionDeg_[1]);
   return std::fabs(count - latched_[axis]) <= 1.0;
 }
 
@@ -179,9 +136,9 @@ void RotctldUnit::Service() {
   bool isTarget = (!ramp_[0].on || ramp_[0].next <= 1) && (!ramp_[1].on || ramp_[1].next <= 1);
   bool changed = latched_[0] != sent_[0] || latched_[1] != sent_[1];
   bool away = !(PositionMatches(0) && PositionMatches(1));
-  if (settled && isTarget && changed && away && Usable(calibration_)) {
-    double az = AzimuthDegrees(calibration_, latched_[0]);
-    double el = ElevationDegrees(calibration_, latched_[1]);
+  if (settled && isTarget && changed && away && calibration_.Converts()) {
+    double az = calibration_.AzimuthDegrees(latched_[0]);
+    double el = calibration_.ElevationDegrees(latched_[1]);
     std::string cmd = "P " + Fixed(az, 1) + " " + Fixed(el, 1);
     if (link_.Send(cmd, 1)) {
       asked_ = Asked::Move;
@@ -196,9 +153,9 @@ void RotctldUnit::Service() {
     sent_[0] = latched_[0];
     sent_[1] = latched_[1];
   }
-  if (realMs_() - lastPollRealMs_ >= kPollMs && link_.Send("p", 2)) {
+  if (link_.Now() - lastPollRealMs_ >= kPollMs && link_.Send("p", 2)) {
     asked_ = Asked::Position;
-    lastPollRealMs_ = realMs_();
+    lastPollRealMs_ = link_.Now();
   }
 }
 
@@ -213,7 +170,6 @@ uint8_t RotctldUnit::In(int offset) {
     status |= kConnected;
     if (PositionMatches(axis)) status |= kReached;
   }
-  (void)kManual;  // the daemon's rotator is never under hand control
   return status;
 }
 
@@ -236,7 +192,7 @@ std::string RotctldUnit::Status() {
   }
   if (positionKnown_) s += " az " + Fixed(positionDeg_[0], 1) + " el " + Fixed(positionDeg_[1], 1);
   if (!lastCommand_.empty()) s += "  last " + lastCommand_;
-  if (!Usable(calibration_)) s += "  (no calibration)";
+  if (!calibration_.Converts()) s += "  (no calibration)";
   return s;
 }
 
@@ -244,27 +200,12 @@ std::string RotctldUnit::Status() {
 
 RigctldReceiver::RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
                                  std::function<int64_t()> realClockMs)
-    : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)),
-      realMs_(realClockMs ? std::move(realClockMs) : std::function<int64_t()>(SteadyMs)) {}
+    : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
 
-bool RigctldReceiver::Open(std::string& error) {
-  if (!link_.ConnectNow(HamlibLink::kConnectTimeoutMs)) {
-    error = "radio daemon " + link_.Address().Text() + ": " + link_.LastError();
-    return false;
-  }
-  return true;
-}
+bool RigctldReceiver::Open(std::string& error) { return ConnectBeforeTheRun(link_, "radio daemon ", error); }
 
 void RigctldReceiver::ControlWritten(uint8_t value) {
-  int64_t now = runMs_();
-  if (down_.Change((value & kDownLine) != 0, now)) {
-    ++downs_;
-    --pendingSteps_;
-  }
-  if (up_.Change((value & kUpLine) == 0, now)) {
-    ++ups_;
-    ++pendingSteps_;
-  }
+  pendingSteps_ += pulses_.ControlWritten(value, runMs_());
   Service();
 }
 
@@ -317,9 +258,9 @@ void RigctldReceiver::Service() {
     }
     return;
   }
-  if (realMs_() - lastReadRealMs_ >= kReadBackMs && link_.Send("f", 1)) {
+  if (link_.Now() - lastReadRealMs_ >= kReadBackMs && link_.Send("f", 1)) {
     asked_ = Asked::Frequency;
-    lastReadRealMs_ = realMs_();
+    lastReadRealMs_ = link_.Now();
   }
 }
 
@@ -330,7 +271,7 @@ std::string RigctldReceiver::Status() {
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
   if (readKnown_) s += " " + Fixed(readHz_ / 1e6, 6) + " MHz";
-  s += "  down " + std::to_string(downs_) + " up " + std::to_string(ups_);
+  s += "  down " + std::to_string(pulses_.Downs()) + " up " + std::to_string(pulses_.Ups());
   if (stepHz_ <= 0) s += "  (no tuning step)";
   return s;
 }

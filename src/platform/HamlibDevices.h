@@ -14,19 +14,6 @@
 
 namespace platform {
 
-// A pulse on one tuning line: active for at least kMinPulseMs of the run's
-// clock, then released. Shorter glitches (a register write in passing) do not count.
-class PulseLine {
- public:
-  static constexpr int kMinPulseMs = 3;
-  // Returns true when this change of the line completes a pulse.
-  bool Change(bool active, int64_t nowMs);
-
- private:
-  bool active_ = false;
-  int64_t since_ = 0;
-};
-
 // The rotator controller behind the rotator daemon, in place of the interface
 // unit: the latched count of each axis goes to the daemon in degrees once it
 // has stayed unchanged for a settling time; the comparison line answers from
@@ -64,7 +51,7 @@ class RotctldUnit : public PortDevice {
   bool PositionMatches(int axis) const;
 
   HamlibLink link_;
-  std::function<int64_t()> runMs_, realMs_;
+  std::function<int64_t()> runMs_;
   AxisCalibration calibration_;
   uint8_t data_ = 0, control_ = 0x0C;
   int latched_[2] = {0, 0};
@@ -101,17 +88,16 @@ class RigctldReceiver {
   std::string Status();
   HamlibLink& Link() { return link_; }
   void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
-  int Pulses(int direction) const { return direction < 0 ? downs_ : ups_; }
+  int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
   double ReadBackHz() const { return readHz_; }
 
  private:
   enum class Asked { Nothing, Frequency, Set };
 
   HamlibLink link_;
-  std::function<int64_t()> runMs_, realMs_;
+  std::function<int64_t()> runMs_;
   double stepHz_ = 0;
-  PulseLine down_, up_;
-  int downs_ = 0, ups_ = 0;
+  TuningPulses pulses_;
   int pendingSteps_ = 0;  // pulses not yet sent to the radio
   bool targetKnown_ = false;
   double targetHz_ = 0, sentHz_ = -1, readHz_ = 0;

@@ -47,6 +47,8 @@ class HamlibLink {
   State GetState() const { return state_; }
   bool Connected() const { return state_ == State::Ready || state_ == State::Busy; }
   const DaemonAddress& Address() const { return address_; }
+  // The link's real-time clock, which its owner's own pacing also follows.
+  int64_t Now() const { return nowMs_(); }
   // Why the last connection ended or failed ("" while none has); changes only
   // when a new failure happens, so a caller can report each failure once.
   const std::string& LastError() const { return lastError_; }
@@ -61,7 +63,6 @@ class HamlibLink {
   void StartConnect();
   void Fail(const std::string& why);
   void ReadAvailable();
-  int64_t Now() const { return nowMs_(); }
 
   DaemonAddress address_;
   std::vector<uint8_t> socketAddress_;  // looked up once, when the link is made

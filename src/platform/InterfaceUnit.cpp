@@ -150,21 +150,8 @@ void SimulatedInterfaceUnit::Out(int offset, uint8_t value) {
         ++a.strobes;
       }
     }
-    TuningLines(before, value);
+    tuning_.ControlWritten(value, clock_.MonotonicMs());
   }
-}
-
-void SimulatedInterfaceUnit::TuningLines(uint8_t before, uint8_t after) {
-  const int64_t now = clock_.MonotonicMs();
-  auto line = [now](bool was, bool is, int64_t& since, int& pulses) {
-    if (!was && is) since = now;
-    if (was && !is) {
-      if (since >= 0 && now - since >= kShortestPulseMs) ++pulses;
-      since = -1;
-    }
-  };
-  line(before & 0x02, after & 0x02, downSinceMs_, downPulses_);       // Down: bit 1 set
-  line(!(before & 0x04), !(after & 0x04), upSinceMs_, upPulses_);     // Up: bit 2 clear
 }
 
 std::optional<double> SimulatedInterfaceUnit::ReceiverMHz() const {
@@ -186,8 +173,7 @@ std::string SimulatedInterfaceUnit::AxisText(int axis) {
     if (perDeg == 0) {
       s += " = ??? deg";
     } else {
-      const double d = axis == 0 ? (a.position - calibration_.azCountAtRef) / perDeg + calibration_.azRefDeg
-                                 : (a.position - calibration_.elCountAtZero) / perDeg;
+      const double d = axis == 0 ? calibration_.AzimuthDegrees(a.position) : calibration_.ElevationDegrees(a.position);
       long whole = std::lround(d);
       if (axis == 0) whole = ((whole % 360) + 360) % 360;  // a compass direction
       std::snprintf(buf, sizeof buf, " = %ld deg", whole);

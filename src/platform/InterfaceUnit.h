@@ -40,8 +40,6 @@ bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& settin
 
 class SimulatedInterfaceUnit : public PortDevice {
  public:
-  // A pulse on a tuning input counts when it was active this long.
-  static constexpr int64_t kShortestPulseMs = 3;
   static constexpr uint8_t kPowerOnControl = 0x0C;
 
   SimulatedInterfaceUnit(Clock& clock, const InterfaceUnitSettings& settings = {});
@@ -61,9 +59,9 @@ class SimulatedInterfaceUnit : public PortDevice {
   int Strobes(int axis) const { return axes_[axis].strobes; }
 
   // The receiver.
-  int DownPulses() const { return downPulses_; }
-  int UpPulses() const { return upPulses_; }
-  int StepsBelowStart() const { return downPulses_ - upPulses_; }
+  int DownPulses() const { return tuning_.Downs(); }
+  int UpPulses() const { return tuning_.Ups(); }
+  int StepsBelowStart() const { return tuning_.Downs() - tuning_.Ups(); }
   std::optional<double> ReceiverMHz() const;
 
  private:
@@ -76,7 +74,6 @@ class SimulatedInterfaceUnit : public PortDevice {
   };
   void Advance();
   Axis& Selected() { return axes_[(control_ & 0x08) ? 0 : 1]; }
-  void TuningLines(uint8_t before, uint8_t after);
   std::string AxisText(int axis);
 
   Clock& clock_;
@@ -85,8 +82,7 @@ class SimulatedInterfaceUnit : public PortDevice {
   uint8_t data_ = 0, control_ = kPowerOnControl;
   InterfaceUnitSettings settings_;
   AxisCalibration calibration_;
-  int64_t downSinceMs_ = -1, upSinceMs_ = -1;
-  int downPulses_ = 0, upPulses_ = 0;
+  TuningPulses tuning_;
 };
 
 }  // namespace platform

@@ -8,6 +8,40 @@
 
 namespace platform {
 
+double AxisCalibration::AzimuthDegrees(double count) const {
+  double deg = (count - azCountAtRef) / azCountsPerDeg + azRefDeg;
+  if (deg > 360) deg -= 360;
+  return deg;
+}
+
+double AxisCalibration::AzimuthCount(double degrees) const {
+  double rel = degrees - azRefDeg;
+  if (rel < 0) rel += 360;
+  if (rel > 360) rel -= 360;
+  double count = azCountAtRef + azCountsPerDeg * rel;
+  if (count > azCountAtEnd) count -= azCountAtEnd - azCountAtRef;
+  return count;
+}
+
+bool TuningPulses::Line::Change(bool nowActive, int64_t nowMs) {
+  if (nowActive == active) return false;
+  active = nowActive;
+  if (active) {
+    sinceMs = nowMs;
+    return false;
+  }
+  if (nowMs - sinceMs < kShortestPulseMs) return false;
+  ++count;
+  return true;
+}
+
+int TuningPulses::ControlWritten(uint8_t value, int64_t nowMs) {
+  int steps = 0;
+  if (down_.Change((value & 0x02) != 0, nowMs)) --steps;
+  if (up_.Change((value & 0x04) == 0, nowMs)) ++steps;
+  return steps;
+}
+
 PortSpace::~PortSpace() { CloseDevices(); }
 
 void PortSpace::Attach(uint16_t base, int count, std::shared_ptr<PortDevice> device) {

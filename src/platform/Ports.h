@@ -23,6 +23,39 @@ struct AxisCalibration {
   double azCountAtRef = 0, azCountsPerDeg = 0, azRefDeg = 0;
   double azCountAtEnd = 0;
   double elCountAtZero = 0, elCountsPerDeg = 0;
+
+  // Counts and degrees convert as the system converts them: the manual
+  // position display one way (azimuth less 360 above 360), the rotator
+  // commands the other. Only for a known calibration with counts a degree.
+  bool Converts() const { return known && azCountsPerDeg != 0 && elCountsPerDeg != 0; }
+  double AzimuthDegrees(double count) const;
+  double ElevationDegrees(double count) const { return (count - elCountAtZero) / elCountsPerDeg; }
+  double AzimuthCount(double degrees) const;
+  double ElevationCount(double degrees) const { return elCountAtZero + elCountsPerDeg * degrees; }
+};
+
+// The receiver's two tuning inputs on the printer port's control lines: Down
+// on bit 1 (pin 14, inverted: the bit set is the pulse), Up on bit 2 (pin 16:
+// the bit clear is the pulse). A pulse counts when its line was active at
+// least kShortestPulseMs of the run's clock and is then released; a shorter
+// glitch (a register write in passing) does not.
+class TuningPulses {
+ public:
+  static constexpr int64_t kShortestPulseMs = 3;
+  // A write of the control register; returns the steps the pulses it
+  // completed move the receiver (Up +1, Down -1 each).
+  int ControlWritten(uint8_t value, int64_t nowMs);
+  int Downs() const { return down_.count; }
+  int Ups() const { return up_.count; }
+
+ private:
+  struct Line {
+    bool active = false;
+    int64_t sinceMs = 0;
+    int count = 0;
+    bool Change(bool nowActive, int64_t nowMs);
+  };
+  Line down_, up_;
 };
 
 class PortDevice {
