@@ -236,7 +236,7 @@ PassResult TrackingPass(Program& p) {
     }
     t.aboveHeaderShown = true;
     t.belowTrigger = true;
-    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
+    CurrentNoPass(t) = false;
   }
 
   // 8: the rising/falling arrow.
