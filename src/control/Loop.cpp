@@ -7,6 +7,7 @@
 #include "control/Alternation.h"
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
+#include "control/Retune.h"
 #include "modes/ModeDisplay.h"
 #include "modes/TimeText.h"
 #include "program/Program.h"
