@@ -1,6 +1,6 @@
 // The display clock and calendar of the tracking screen: the UTC time and
 // date of the instant being computed, advanced across midnight, month ends
-// and the year end by the loop itself; and the loop's own radio re-tuning.
+// and the year end by the loop itself.
 #include "control/DisplayClock.h"
 
 #include <cmath>
@@ -8,8 +8,6 @@
 #include "program/Program.h"
 #include "modes/TimeText.h"
 #include "platform/Text.h"
-#include "radio/Cat.h"
-#include "radio/Pulses.h"
 
 void UpdateDisplayClock(Program& p) {
   TrackingState& t = p.tracking;
@@ -55,24 +53,4 @@ void UpdateDisplayClockTexts(Program& p) {
   t.monthText = text::TwoDigitsZero(t.displayMonth);
   t.yearText = text::RealText(t.displayYear, 2, 0);
   t.dateText = t.dayText + "." + t.monthText + ".";
-}
-
-void EndOfPassRetune(Program& p) {
-  RadioState& r = p.radio;
-  if (!(p.track.elevationRounded < 0 && r.frequencies.pulseTuningOn && r.pulsesGiven > 0)) return;
-  if (r.upDownMode) {
-    UpPulseStep(p);
-  } else if (!p.tracking.alternationWanted) {
-    // The CAT file puts the radio back where the pass began.
-    r.pulsesGiven = 0;
-    r.pulseRestart = true;
-    CatStep(p, First5(p.tracking.currentSatName));
-  }
-}
-
-void StartTuning(Program& p) {
-  if (p.radio.catStartDone) return;
-  CatStep(p, First5(p.tracking.currentSatName));
-  p.radio.catStartDone = true;
-  p.platform.Delay(1000);
 }

@@ -1,5 +1,4 @@
-// The display clock and calendar of the tracking screen, and the two points
-// of the pass at which the loop itself re-tunes the radio.
+// The display clock and calendar of the tracking screen.
 #pragma once
 
 struct Program;
@@ -10,8 +9,3 @@ void UpdateDisplayClock(Program& p);
 // The texts of the display clock (time, day, month, year, date) for the
 // values UpdateDisplayClock left; call before reading them.
 void UpdateDisplayClockTexts(Program& p);
-// When the satellite has set after Down pulses: the Up pulses back (pulse
-// tuning only), or the CAT file sent again (no alternation).
-void EndOfPassRetune(Program& p);
-// The CAT file of a newly taken satellite, once, followed by a second's wait.
-void StartTuning(Program& p);

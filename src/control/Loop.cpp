@@ -7,6 +7,7 @@
 #include "control/Alternation.h"
 #include "control/Choice.h"
 #include "control/DisplayClock.h"
+#include "control/Retune.h"
 #include "modes/ModeDisplay.h"
 #include "modes/TimeText.h"
 #include "program/Program.h"
@@ -54,16 +55,17 @@ void LivePanel(Program& p) {
   const std::string one = orvela ? "1. " : " 1. ", two = orvela ? "2. " : " 2. ";
   const std::string blank = Blanks(orvela ? 15 : 18);
   const bool below = tr.elevationRounded < 0;
-  // A satellite whose search gave up has no countdown.
-  const std::string first = t.firstNoPass ? blank : TimeToEventText(p, t.aosFirst);
-  const std::string second = t.secondNoPass ? blank : TimeToEventText(p, t.aosSecond);
+  // A satellite whose search gave up has no countdown. Each text is built
+  // only where a row shows it (this runs at every pass of the loop).
+  auto first = [&] { return t.firstNoPass ? blank : TimeToEventText(p, t.aosFirst); };
+  auto second = [&] { return t.secondNoPass ? blank : TimeToEventText(p, t.aosSecond); };
   if (t.currentSatName == t.firstSatName) {
-    WriteDosTextAt(p, col, row1, one + (below ? first : blank));
-    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + second);
+    WriteDosTextAt(p, col, row1, one + (below ? first() : blank));
+    if (t.alternationWanted) WriteDosTextAt(p, col, row2, two + second());
   }
   if (t.alternationWanted && t.currentSatName == t.secondSatName) {
-    WriteDosTextAt(p, col, row2, two + (below ? second : blank));
-    WriteDosTextAt(p, col, row1, one + first);
+    WriteDosTextAt(p, col, row2, two + (below ? second() : blank));
+    WriteDosTextAt(p, col, row1, one + first());
   }
 }
 
@@ -236,7 +238,7 @@ PassResult TrackingPass(Program& p) {
     }
     t.aboveHeaderShown = true;
     t.belowTrigger = true;
-    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
+    CurrentNoPass(t) = false;
   }
 
   // 8: the rising/falling arrow.

@@ -31,7 +31,7 @@ void StartSearch(Program& p) {
   t.passKnown = false;
   t.belowTrigger = false;
   t.aosMark = -10.0;
-  (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = false;
+  CurrentNoPass(t) = false;
   t.aosPassReachedZero = false;
   t.savedNow = p.clock.now;
   t.savedDayStart = t.dayStart;
@@ -86,7 +86,7 @@ void SearchStep(Program& p) {
     EndSearch(p);
     t.aosLine.clear();
     t.maxLine.clear();
-    (t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass) = true;
+    CurrentNoPass(t) = true;
     WriteDosTextU(p, "Seuraavaa ylitystä ei löytynyt 14 vuorokauden ajalta");
   }
 }

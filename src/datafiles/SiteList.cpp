@@ -6,6 +6,7 @@
 
 #include "program/Program.h"
 #include "datafiles/RecordFile.h"
+#include "modes/ModeFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool SiteUsed(const Site& s) { return s.name.size() > 1; }
 bool ReadUseFirstSite(Program& p) {
   RecordFile modes;
   RecordBuffer record;
-  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || modes.RecordCount() < 7 ||
+  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || modes.RecordCount() < kModeRecords ||
       !modes.Read(0, record))
     FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
   bool use = ReadByte(record, 2) != 0;

@@ -52,3 +52,9 @@ struct TrackingState {
   bool downlinkSummaryOff = false;
   bool alternationDisplayPending = true;
 };
+
+// The no-pass flag of the satellite being tracked (the first's when the first
+// is tracked, else the second's).
+inline bool& CurrentNoPass(TrackingState& t) {
+  return t.currentSatName == t.firstSatName ? t.firstNoPass : t.secondNoPass;
+}

@@ -19,7 +19,6 @@ int PulseCount(double pulses) {
   return static_cast<int>(pulses);
 }
 
-
 bool TestMode(const Program& p) { return p.clock.timeStep > 0; }
 
 // The bell on the console: every tuning pulse can be heard.
@@ -33,6 +32,15 @@ void GivePulse(Program& p, uint8_t pattern, int* count = nullptr) {
   WriteControl(p, kTuningIdle);
   if (count) ++*count;
   p.platform.Delay(p.setup.pulseMs);
+}
+
+// Pulse `number` of a train: shown in test mode, heard when the bell is on,
+// then given.
+void TrainPulse(Program& p, const std::string& label, int number, const std::string& satName, uint8_t pattern,
+                int* count = nullptr) {
+  if (TestMode(p)) PulseShow(p, label, number, satName);
+  if (p.setup.pulseBeep != 0) Beep(p);
+  GivePulse(p, pattern, count);
 }
 
 void BlankCountLine(Program& p) { WriteDosTextAt(p, 48, 24, std::string(25, ' ')); }
@@ -80,9 +88,7 @@ void DownPulseStep(Program& p) {
   r.tunedFreq = start - n * step;
   const int k = n - r.pulsesGiven;
   for (int i = 1; i <= k; ++i) {
-    if (TestMode(p)) PulseShow(p, DownLabel(p), i, p.tracking.currentSatName);
-    if (p.setup.pulseBeep != 0) Beep(p);
-    GivePulse(p, kDownPulse, &r.pulsesGiven);
+    TrainPulse(p, DownLabel(p), i, p.tracking.currentSatName, kDownPulse, &r.pulsesGiven);
   }
   if (p.start.antennaControlOn) RestoreControl(p);
   if (p.variant.IsOrvela()) BlankCountLine(p);
@@ -93,9 +99,7 @@ void UpPulseStep(Program& p) {
   const TrackingState& t = p.tracking;
   const bool orvela = p.variant.IsOrvela();
   for (int i = 1; i <= r.pulsesGiven; ++i) {
-    if (TestMode(p)) PulseShow(p, UpLabel(p), i, t.currentSatName);
-    if (p.setup.pulseBeep != 0) Beep(p);
-    GivePulse(p, kUpPulse);
+    TrainPulse(p, UpLabel(p), i, t.currentSatName, kUpPulse);
   }
   if (orvela) BlankCountLine(p);
   r.pulsesGiven = 0;
@@ -110,16 +114,12 @@ void UpPulseStep(Program& p) {
     if (t.currentSatName == t.firstSatName) {
       const uint8_t pattern = t.secondTuneStart > t.firstTuneStart ? kUpPulse : kDownPulse;
       for (long i = 1; i <= m; ++i) {
-        if (TestMode(p)) PulseShow(p, SwitchLabel(p, true), static_cast<int>(i), t.secondSatName);
-        if (p.setup.pulseBeep != 0) Beep(p);
-        GivePulse(p, pattern);
+        TrainPulse(p, SwitchLabel(p, true), static_cast<int>(i), t.secondSatName, pattern);
       }
     } else {
       const uint8_t pattern = t.firstTuneStart > t.secondTuneStart ? kUpPulse : kDownPulse;
       for (long i = 1; i <= m; ++i) {
-        if (TestMode(p)) PulseShow(p, SwitchLabel(p, false), static_cast<int>(i), t.firstSatName);
-        if (p.setup.pulseBeep != 0) Beep(p);
-        GivePulse(p, pattern, &r.pulsesGiven);
+        TrainPulse(p, SwitchLabel(p, false), static_cast<int>(i), t.firstSatName, pattern, &r.pulsesGiven);
       }
     }
     if (p.start.antennaControlOn) RestoreControl(p);

@@ -12,16 +12,6 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> b;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return b;
-}
-
 struct RuleCase {
   const char* why;
   bool onSecond;           // tracking the second satellite (else the first)
@@ -70,7 +60,7 @@ TEST(AlternationCheck, Rules) {
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.why);
     const std::string dir = MakeTempDir("alternation");
-    for (const char* n : {"RADAT.SAT", "XPMODES.DTA"}) WriteFile(dir, n, ReadBytes(station + "/" + n));
+    for (const char* n : {"RADAT.SAT", "XPMODES.DTA"}) WriteFile(dir, n, ReadFileBytes(station + "/" + n));
     auto run = MakeRun(kOrvela, dir);
     Program& p = *run->program;
     p.station = StationFromDegrees(60.1867, 24.8283, 30);

@@ -2,7 +2,7 @@
 // and the start tuning by CAT once per satellite taken.
 #include <gtest/gtest.h>
 
-#include "control/DisplayClock.h"
+#include "control/Retune.h"
 #include "radio/Pulses.h"
 #include "support/RecordingPort.h"
 #include "support/TestSupport.h"

@@ -11,6 +11,8 @@
 #include "platform/ProgramExit.h"
 
 using namespace testing_support;
+using e2e::RecordAll;
+using e2e::Seen;
 using e2e::Snapshot;
 
 namespace {
@@ -19,20 +21,6 @@ const std::string kMolniya =
     "MOLNIYA 1-53\n"
     "1 13070U 82015A   18019.33649993  .00000405  00000-0 -24669-3 0  9992\n"
     "2 13070  62.4528 108.1401 7349782 265.0722  44.8738  2.00563378262951\n";
-
-// Every screen the run presented, in order.
-void RecordAll(Run& run, std::vector<Snapshot>& shots) {
-  run.rig.keys->observer = [&shots](const platform::Display& d, int64_t atMs) {
-    shots.push_back(e2e::Capture(d, atMs));
-  };
-}
-
-bool Seen(const std::vector<Snapshot>& shots, int col, int row, const std::string& utf8) {
-  std::string want = text::Dos(utf8);
-  for (const Snapshot& s : shots)
-    if (s.rows.at(row).substr(col - 1, want.size()) == want) return true;
-  return false;
-}
 
 // Runs the start until the keys run out (or the run ends otherwise).
 std::unique_ptr<Run> StartWith(const Variant& v, const std::string& dir, const std::string& keys,

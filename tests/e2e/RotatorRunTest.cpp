@@ -11,23 +11,13 @@
 #include "control/Start.h"
 
 using namespace testing_support;
+using e2e::RecordAll;
+using e2e::Seen;
 using e2e::Snapshot;
 using platform::AxisMode;
 using platform::scan::F10;
 
 namespace {
-
-// Every screen the run presented, in order.
-void RecordAll(Run& run, std::vector<Snapshot>& shots) {
-  run.rig.keys->observer = [&shots](const platform::Display& d, int64_t atMs) { shots.push_back(e2e::Capture(d, atMs)); };
-}
-
-bool Seen(const std::vector<Snapshot>& shots, int col, int row, const std::string& utf8) {
-  const std::string want = text::Dos(utf8);
-  for (const Snapshot& s : shots)
-    if (s.rows.at(row).compare(col - 1, want.size(), want) == 0) return true;
-  return false;
-}
 
 struct PortAccess {
   int64_t ms;

@@ -17,6 +17,7 @@
 #include "StationFixture.h"
 #include "control/Loop.h"
 #include "control/Start.h"
+#include "support/RecordHash.h"
 
 using namespace testing_support;
 
@@ -30,27 +31,22 @@ std::string LowInclinationTle() {
   return "EQ-LOW\n" + l1 + e2e::Checksum(l1) + "\n" + l2 + e2e::Checksum(l2) + "\n";
 }
 
-uint64_t Mix(uint64_t h, uint64_t w) {
-  h ^= w;
-  h *= 0x100000001B3ull;
-  return h ^ (h >> 29);
-}
-
 // Everything a front end can show: mode, text cells with their colours, pixels, colour setting.
 uint64_t ScreenHash(const platform::Display& d) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  h = Mix(h, static_cast<uint64_t>(d.Mode()) | static_cast<uint64_t>(d.BackgroundSetting()) << 8);
+  testing_support::RecordHash h;
+  h.Add(static_cast<uint64_t>(d.Mode()) | static_cast<uint64_t>(d.BackgroundSetting()) << 8);
   for (int r = 1; r <= platform::Display::kMaxRows; ++r)
-    for (int c = 1; c <= platform::Display::kColumns; ++c) h = Mix(h, d.CharAt(c, r) | d.AttrAt(c, r) << 8);
+    for (int c = 1; c <= platform::Display::kColumns; ++c)
+      h.Add(static_cast<uint64_t>(d.CharAt(c, r) | d.AttrAt(c, r) << 8));
   const std::vector<uint8_t>& px = d.Pixels();
   size_t i = 0;
   for (; i + 8 <= px.size(); i += 8) {
     uint64_t w;
     std::memcpy(&w, &px[i], 8);
-    h = Mix(h, w);
+    h.Add(w);
   }
-  for (; i < px.size(); ++i) h = Mix(h, px[i]);
-  return h;
+  for (; i < px.size(); ++i) h.Add(static_cast<uint64_t>(px[i]));
+  return h.h;
 }
 
 struct RecordedRun {
@@ -93,7 +89,8 @@ std::string Record(const RecordedRun& r) {
   Program& p = *run->program;
   StartUpToTracking(p);
   const platform::Display& d = run->Screen();
-  uint64_t chain = 0, last = ScreenHash(d), version = d.Version();
+  testing_support::RecordHash chain{0};  // the chain starts from 0, not from the hash's usual start
+  uint64_t last = ScreenHash(d), version = d.Version();
   long changes = 0;
   std::string line = r.name;
   for (int pass = 1; pass <= r.passes; ++pass) {
@@ -104,12 +101,13 @@ std::string Record(const RecordedRun& r) {
       if (h != last) {
         last = h;
         ++changes;
-        chain = Mix(Mix(chain, static_cast<uint64_t>(pass)), h);
+        chain.Add(static_cast<uint64_t>(pass));
+        chain.Add(h);
       }
     }
     if (pass % kCheckpoint == 0) {
       char buf[40];
-      std::snprintf(buf, sizeof buf, " %016" PRIx64, chain);
+      std::snprintf(buf, sizeof buf, " %016" PRIx64, chain.h);
       line += buf;
     }
   }

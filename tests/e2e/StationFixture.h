@@ -135,4 +135,17 @@ inline void RecordEverySecond(testing_support::Run& run, std::vector<Snapshot>& 
   };
 }
 
+// Records every screen the run presented, in order.
+inline void RecordAll(testing_support::Run& run, std::vector<Snapshot>& shots) {
+  run.rig.keys->observer = [&shots](const platform::Display& d, int64_t atMs) { shots.push_back(Capture(d, atMs)); };
+}
+
+// Whether any of the screens showed the text at (col, row).
+inline bool Seen(const std::vector<Snapshot>& shots, int col, int row, const std::string& utf8) {
+  const std::string want = text::Dos(utf8);
+  for (const Snapshot& s : shots)
+    if (s.rows.at(row).compare(col - 1, want.size(), want) == 0) return true;
+  return false;
+}
+
 }  // namespace e2e

@@ -22,6 +22,7 @@
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"
 #include "program/Variant.h"
+#include "support/RecordHash.h"
 
 namespace {
 
@@ -40,18 +41,8 @@ std::vector<orbit_test::ElementValues> Sets() {
   return sets;
 }
 
-struct Hasher {
-  uint64_t h = 0xCBF29CE484222325ull;
-  void Add(double v) {
-    uint64_t w;
-    std::memcpy(&w, &v, 8);
-    Add(w);
-  }
-  void Add(uint64_t w) {
-    h ^= w;
-    h *= 0x100000001B3ull;
-    h ^= h >> 29;
-  }
+struct Hasher : testing_support::RecordHash {
+  using RecordHash::Add;
   void Add(const Vec3& v) {
     Add(v.x);
     Add(v.y);

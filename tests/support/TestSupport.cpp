@@ -47,6 +47,16 @@ void WriteFile(const std::string& dir, const std::string& name, const std::vecto
   std::fclose(f);
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::vector<uint8_t> b;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return b;
+}
+
 void PutInt16(std::vector<uint8_t>& b, int v) {
   b.push_back(static_cast<uint8_t>(v & 0xFF));
   b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));

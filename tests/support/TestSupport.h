@@ -17,6 +17,8 @@ namespace testing_support {
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeTempDir(const std::string& tag);
 void WriteFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes);
+// The bytes of a file (none when it cannot be read).
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Little builders of record bytes.
 void PutInt16(std::vector<uint8_t>& b, int v);
