@@ -107,8 +107,6 @@ std::vector<Field> ElementFields() {
 
 // ---------------------------------------------------------------- byte helpers
 
-std::string Number(double v);
-
 void PutInt16(std::vector<uint8_t>& r, int offset, int v) {
   r[offset] = static_cast<uint8_t>(v & 0xFF);
   r[offset + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
@@ -133,12 +131,6 @@ bool AllZero(const std::vector<uint8_t>& b, size_t from, size_t to) {
 }
 
 // ---------------------------------------------------------------- reading values
-
-std::string Number(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
 
 // Where a value stands: "file:line: [section] key: ".
 struct Place {
@@ -498,6 +490,12 @@ std::vector<uint8_t> EncodeMapSection(const std::string& file, const IniSection&
 }  // namespace
 
 // ---------------------------------------------------------------- public
+
+std::string Number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
 
 bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::string& problem) {
   const std::string quoted = "\"" + std::string(utf8) + "\"";
