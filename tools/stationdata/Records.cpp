@@ -47,7 +47,16 @@ struct RecordTable {
   std::vector<Field> fields;
 };
 
-std::vector<Field> ElementFields();
+// The ranges of the element-set fields are those the programs take.
+std::vector<Field> ElementFields() {
+  std::vector<Field> fields = {{"name", 0, Type::Text, 15, 0, 0, Use::Required}};
+  for (const ElementFieldLimit& l : kElementFieldLimits) {
+    const std::string key = l.field;
+    Use use = key == "decayRate" || key == "epochOrbit" || key == "semiMajorAxis" ? Use::Optional : Use::Required;
+    fields.push_back({l.field, l.offset, l.offset == 16 ? Type::Int16 : Type::Real, 0, l.low, l.high, use});
+  }
+  return fields;
+}
 
 const RecordTable& TableOf(FileKind kind) {
   static const std::vector<RecordTable> tables = {
@@ -92,17 +101,6 @@ const RecordTable& TableOf(FileKind kind) {
   for (const RecordTable& s : tables)
     if (s.kind == kind) return s;
   throw std::logic_error("no record table");
-}
-
-// The ranges of the element-set fields are those the programs take.
-std::vector<Field> ElementFields() {
-  std::vector<Field> fields = {{"name", 0, Type::Text, 15, 0, 0, Use::Required}};
-  for (const ElementFieldLimit& l : kElementFieldLimits) {
-    const std::string key = l.field;
-    Use use = key == "decayRate" || key == "epochOrbit" || key == "semiMajorAxis" ? Use::Optional : Use::Required;
-    fields.push_back({l.field, l.offset, l.offset == 16 ? Type::Int16 : Type::Real, 0, l.low, l.high, use});
-  }
-  return fields;
 }
 
 // ---------------------------------------------------------------- byte helpers
