@@ -118,11 +118,18 @@ void TerminalFrontEnd::Present(const Display& d) {
     composedVersion_ = 0;
   }
   const TermGrid& g = composed_;
-  bool full = shown_.columns != g.columns || shown_.rows != g.rows;
+  // Only the cells that differ from what the terminal shows are sent, and
+  // only those are copied into shown_ (all of them for a new size).
+  const bool full = shown_.columns != g.columns || shown_.rows != g.rows;
+  if (full) shown_ = g;
   for (int r = 0; r < g.rows; ++r)
     for (int c = 0; c < g.columns; ++c) {
       const TermCell& cell = g.cells[r * g.columns + c];
-      if (!full && shown_.cells[r * g.columns + c] == cell) continue;
+      if (!full) {
+        TermCell& was = shown_.cells[r * g.columns + c];
+        if (was == cell) continue;
+        was = cell;
+      }
       attr_t attr = A_NORMAL;
       if (!sixteen_ && (cell.fg & 8)) attr |= A_BOLD;
       if (cell.blink) attr |= A_BLINK;
@@ -131,7 +138,6 @@ void TerminalFrontEnd::Present(const Display& d) {
       setcchar(&cc, wc, attr, has_colors() ? PairFor(cell.fg, cell.bg) : 0, nullptr);
       mvadd_wch(r, c, &cc);
     }
-  shown_ = g;
   if (LINES > shown_.rows) DrawDeviceLine(shown_.rows);
   refresh();
 }
