@@ -138,7 +138,8 @@ void TerminalFrontEnd::Present(const Display& d) {
       setcchar(&cc, wc, attr, has_colors() ? PairFor(cell.fg, cell.bg) : 0, nullptr);
       mvadd_wch(r, c, &cc);
     }
-  if (LINES > shown_.rows) DrawDeviceLine(shown_.rows);
+  // The device line again when it changed or the screen above it was redrawn whole.
+  if (LINES > shown_.rows && (full || deviceLine_ != shownDeviceLine_)) DrawDeviceLine(shown_.rows);
   refresh();
 }
 
@@ -149,10 +150,9 @@ void TerminalFrontEnd::DrawDeviceLine(int row) {
   std::string line = deviceLine_.substr(0, static_cast<size_t>(COLS));
   move(row, 0);
   clrtoeol();
-  attr_t attr = A_DIM;
-  attron(attr);
-  mvaddstr(row, 0, line.c_str());
-  attroff(attr);
+  attron(A_DIM);
+  addstr(line.c_str());
+  attroff(A_DIM);
 }
 
 void TerminalFrontEnd::Translate(int status, unsigned int ch, std::deque<uint8_t>& keys) {
