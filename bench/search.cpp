@@ -5,28 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
+#include "PreparedRun.h"
 #include "control/Loop.h"
-#include "control/Start.h"
-#include "e2e/StationFixture.h"
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"
 
 namespace {
 
 // The program tracking the ISS from Espoo (example element sets of January
-// 2018), prepared up to the loop; the station folder is gone again once the
-// files are read.
-std::unique_ptr<testing_support::Run> PreparedIss(const Variant& v) {
-  const std::string dir = e2e::BuildStation(v);
-  auto run = testing_support::MakeRunAt(v, dir, 2018, 1, 21, 11, 0, 0, 100);
-  run->rig.keys->Type("e1\re6\r");
-  StartUpToTracking(*run->program);
-  std::filesystem::remove_all(dir);
-  return run;
-}
+// 2018), prepared up to the loop.
+std::unique_ptr<testing_support::Run> PreparedIss(const Variant& v) { return bench::PreparedRun(v, "e1\re6\r", 100); }
 
 // The real instant and its display calendar (day numbers of 2018).
 void SetInstant(Program& p, double day) {

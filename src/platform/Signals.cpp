@@ -18,23 +18,17 @@ void OnCrash(int sig) {
 }
 }  // namespace
 
-const std::vector<int>& EndSignals() {
-  // Every signal whose default action ends the process and that can come from
-  // outside the program: Ctrl-C and Ctrl-\, kill, timers, resource limits.
-  static const std::vector<int> signals = [] {
-    std::vector<int> s = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                          SIGPROF, SIGXCPU, SIGXFSZ,   SIGIO,   SIGPWR,  SIGSTKFLT};
-    for (int r = SIGRTMIN; r <= SIGRTMAX; ++r) s.push_back(r);
-    return s;
-  }();
-  return signals;
-}
-
 void InstallSignalHandlers() {
+  // Every signal whose default action ends the process and that can come from
+  // outside the program (Ctrl-C and Ctrl-\, kill, timers, resource limits)
+  // ends the run with exit code 128 + its number.
   struct sigaction sa {};
   sa.sa_handler = OnEndSignal;
   sigemptyset(&sa.sa_mask);
-  for (int s : EndSignals()) sigaction(s, &sa, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                SIGIO, SIGPWR, SIGSTKFLT})
+    sigaction(s, &sa, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &sa, nullptr);
   // A write to a closed pipe or socket fails with its error, which the
   // writer reports, instead of ending the run with the terminal unrestored.
   struct sigaction ignore {};

@@ -3,13 +3,10 @@
 // restores the terminal; a crash signal restores the terminal before the
 // process dies.
 #pragma once
-#include <vector>
 
 namespace platform {
 
 void InstallSignalHandlers();
-// The signals that end the run with exit code 128 + the signal's number.
-const std::vector<int>& EndSignals();
 int PendingSignal();  // 0 when none arrived
 void ClearPendingSignal();
 // Called from a crash-signal handler before the default action (restore the terminal).

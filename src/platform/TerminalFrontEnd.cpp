@@ -118,11 +118,18 @@ void TerminalFrontEnd::Present(const Display& d) {
     composedVersion_ = 0;
   }
   const TermGrid& g = composed_;
-  bool full = shown_.columns != g.columns || shown_.rows != g.rows;
+  // Only the cells that differ from what the terminal shows are sent, and
+  // only those are copied into shown_ (all of them for a new size).
+  const bool full = shown_.columns != g.columns || shown_.rows != g.rows;
+  if (full) shown_ = g;
   for (int r = 0; r < g.rows; ++r)
     for (int c = 0; c < g.columns; ++c) {
       const TermCell& cell = g.cells[r * g.columns + c];
-      if (!full && shown_.cells[r * g.columns + c] == cell) continue;
+      if (!full) {
+        TermCell& was = shown_.cells[r * g.columns + c];
+        if (was == cell) continue;
+        was = cell;
+      }
       attr_t attr = A_NORMAL;
       if (!sixteen_ && (cell.fg & 8)) attr |= A_BOLD;
       if (cell.blink) attr |= A_BLINK;
@@ -131,8 +138,8 @@ void TerminalFrontEnd::Present(const Display& d) {
       setcchar(&cc, wc, attr, has_colors() ? PairFor(cell.fg, cell.bg) : 0, nullptr);
       mvadd_wch(r, c, &cc);
     }
-  shown_ = g;
-  if (LINES > shown_.rows) DrawDeviceLine(shown_.rows);
+  // The device line again when it changed or the screen above it was redrawn whole.
+  if (LINES > shown_.rows && (full || deviceLine_ != shownDeviceLine_)) DrawDeviceLine(shown_.rows);
   refresh();
 }
 
@@ -143,10 +150,9 @@ void TerminalFrontEnd::DrawDeviceLine(int row) {
   std::string line = deviceLine_.substr(0, static_cast<size_t>(COLS));
   move(row, 0);
   clrtoeol();
-  attr_t attr = A_DIM;
-  attron(attr);
-  mvaddstr(row, 0, line.c_str());
-  attroff(attr);
+  attron(A_DIM);
+  addstr(line.c_str());
+  attroff(A_DIM);
 }
 
 void TerminalFrontEnd::Translate(int status, unsigned int ch, std::deque<uint8_t>& keys) {

@@ -33,6 +33,7 @@ class TerminalFrontEnd : public FrontEnd {
   void Translate(int status, unsigned int ch, std::deque<uint8_t>& keys);
   void Take(int code, std::deque<uint8_t>& keys);
   void ShowTooSmall();
+  void DrawDeviceLine(int row);
 
   bool open_ = false;
   bool sixteen_ = false;  // 16 colours; otherwise 8 colours and bold for the bright ones
@@ -47,7 +48,6 @@ class TerminalFrontEnd : public FrontEnd {
   bool escPending_ = false;
   Utf8Assembler utf8_;
   std::string deviceLine_, shownDeviceLine_;
-  void DrawDeviceLine(int row);
 };
 
 }  // namespace platform

@@ -4,17 +4,19 @@
 
 namespace platform {
 
-void Utf8Assembler::Feed(uint8_t b, std::u32string& out) {
+bool Utf8Assembler::Feed(uint8_t b, std::u32string& out) {
+  bool wellFormed = true;
   if (need_ > 0) {
     if (b >= low_ && b <= high_) {
       code_ = (code_ << 6) | (b & 0x3F);
       low_ = 0x80, high_ = 0xBF;
       if (--need_ == 0) out += code_;
-      return;
+      return true;
     }
     // The character ends here, unfinished; the byte stands for itself.
     need_ = 0;
     out += kUnknownCharacter;
+    wellFormed = false;
   }
   low_ = 0x80, high_ = 0xBF;
   if (b < 0x80) {
@@ -31,7 +33,9 @@ void Utf8Assembler::Feed(uint8_t b, std::u32string& out) {
     if (b == 0xF4) high_ = 0x8F;
   } else {
     out += kUnknownCharacter;  // a continuation byte alone, C0h, C1h, F5h-FFh
+    wellFormed = false;
   }
+  return wellFormed;
 }
 
 }  // namespace platform

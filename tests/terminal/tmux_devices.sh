@@ -4,10 +4,7 @@
 # and the port log holds the probing when the run ends with Ctrl-C.
 set -u
 program="$1"; station="$2"
-dir=$(mktemp -d); sock="station-devices-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
-cp "$station"/*.DTA "$station"/*.SAT "$dir/" 2>/dev/null
-cd "$dir"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_common.sh" station-devices
 tmux -L "$sock" -f /dev/null new-session -d -s s -x 80 -y 26 \
   "trap '' INT; env LC_ALL=C.UTF-8 TERM=tmux-256color '$program' --lpt1 sim:rx=436.800/0.0005 --port-log ports.log; echo EXIT=\$?; sleep 30"
 row() { tmux -L "$sock" capture-pane -t s -p | sed -n "$1p"; }
@@ -29,11 +26,7 @@ wait_row 12 "Valitse asemapaikan numero" 10 || exit 1
 wait_row 26 "= 355 deg auto at rest, EL  20 = 0 deg auto at rest" 2 || exit 1
 if tmux -L "$sock" capture-pane -t s -p | head -25 | grep -q "Uusi yritys"; then echo "retry asked"; exit 1; fi
 tmux -L "$sock" send-keys -t s C-c
-for _ in $(seq 1 100); do
-  tmux -L "$sock" capture-pane -t s -p | grep -q "EXIT=130" && break
-  sleep 0.1
-done
-tmux -L "$sock" capture-pane -t s -p | grep -q "EXIT=130" || { echo "no EXIT=130"; exit 1; }
+wait_screen s "EXIT=130" 10 || { echo "no EXIT=130"; exit 1; }
 grep -q "^[0-9]* out 37a " ports.log || { echo "no control writes in the port log"; exit 1; }
 writes=$(grep -c " out 378 " ports.log)
 [ "$writes" -ge 140 ] || { echo "only $writes data writes"; exit 1; }

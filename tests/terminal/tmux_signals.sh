@@ -4,23 +4,13 @@
 # is typed; the others are sent with kill, as a session manager would.
 set -u
 program="$1"; station="$2"
-dir=$(mktemp -d); sock="station-signals-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
-cp "$station"/*.DTA "$station"/*.SAT "$dir/" 2>/dev/null
-cd "$dir"
-wait_for() {  # session, text, seconds
-  for _ in $(seq 1 $(( $3 * 10 ))); do
-    tmux -L "$sock" capture-pane -t "$1" -p | grep -qF -- "$2" && return 0
-    sleep 0.1
-  done
-  echo "$1: not seen: $2"; tmux -L "$sock" capture-pane -t "$1" -p; return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_common.sh" station-signals
 failed=0
 for sig in QUIT USR1 USR2 ALRM; do
   s="s$sig"
   tmux -L "$sock" -f /dev/null new-session -d -s "$s" -x 80 -y 25 \
     "trap '' QUIT; env LC_ALL=C.UTF-8 TERM=tmux-256color '$program'; echo EXIT=\$?; sleep 30"
-  wait_for "$s" "Ohjelman testaus k/e ?" 10 || { failed=1; continue; }
+  wait_screen "$s" "Ohjelman testaus k/e ?" 10 || { failed=1; continue; }
   [ "$(tmux -L "$sock" display -p -t "$s" '#{alternate_on}')" = 1 ] || { echo "$s: not on the alternate screen"; failed=1; }
   if [ "$sig" = QUIT ]; then
     tmux -L "$sock" send-keys -t "$s" 'C-\'
@@ -29,7 +19,7 @@ for sig in QUIT USR1 USR2 ALRM; do
     kill -s "$sig" "$pid"
   fi
   code=$(( 128 + $(kill -l "$sig") ))
-  wait_for "$s" "EXIT=$code" 10 || { failed=1; continue; }
+  wait_screen "$s" "EXIT=$code" 10 || { failed=1; continue; }
   state=$(tmux -L "$sock" display -p -t "$s" '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}')
   [ "$state" = "0 1 0 0" ] || { echo "SIG$sig: terminal left as alternate/cursor/keypad/cursor keys = $state"; failed=1; }
 done

@@ -5,19 +5,10 @@
 # readable.
 set -u
 program="$1"; station="$2"
-dir=$(mktemp -d); sock="station-test-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
-cp "$station"/*.DTA "$station"/*.SAT "$dir/" 2>/dev/null
-cd "$dir"
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_common.sh" station-test
 tmux -L "$sock" -f /dev/null new-session -d -s s -x 60 -y 20 \
   "trap '' INT; env LC_ALL=C.UTF-8 TERM=tmux-256color '$program'; echo EXIT=\$?; sleep 30"
-wait_for() {  # text, seconds
-  for _ in $(seq 1 $(( $2 * 10 ))); do
-    tmux -L "$sock" capture-pane -t s -p | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "not seen: $1"; tmux -L "$sock" capture-pane -t s -p; return 1
-}
+wait_for() { wait_screen s "$@"; }  # text, seconds
 # A terminal smaller than 80 x 25 shows a notice until it is large enough.
 wait_for "Pääte on liian pieni" 10 || exit 1
 tmux -L "$sock" resize-window -t s -x 80 -y 25

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ToolFixtures.h"
+#include "e2e/StationFixture.h"
 
 using namespace tool_tests;
 
@@ -182,9 +183,7 @@ TEST(BadInput, ElementSetErrors) {
     for (std::string& l : lines) std::getline(in, l);
     std::string& l = lines[line];
     l.replace(first - 1, text.size(), text);
-    int sum = 0;
-    for (size_t i = 0; i < 68; ++i) sum += l[i] == '-' ? 1 : (l[i] >= '0' && l[i] <= '9') ? l[i] - '0' : 0;
-    l[68] = static_cast<char>('0' + sum % 10);
+    l[68] = e2e::Checksum(l.substr(0, 68));
     return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n";
   };
   std::string fifty;

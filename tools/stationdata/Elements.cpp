@@ -1,7 +1,9 @@
 // Element sets in the two-line form, and RADAT.SAT from them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "StationData.h"
 #include "datafiles/Float48.h"
@@ -82,6 +84,13 @@ constexpr bool InRecordOrder() {
   return true;
 }
 
+// The reals of a set in the order of the record (after the year), which is
+// also that of their limits after the year's.
+std::array<double, 10> RealsOf(const ElementValues& v) {
+  return {v.epochDay,    v.inclination, v.raan,      v.eccentricity, v.argPerigee,
+          v.meanAnomaly, v.meanMotion,  v.decayRate, v.epochOrbit,   v.semiMajorAxis};
+}
+
 // The line of a two-line set that holds a RADAT.SAT field.
 int LineOfField(const std::string& field) {
   return field == "epochYear" || field == "epochDay" || field == "decayRate" ? 1 : 2;
@@ -105,14 +114,13 @@ RecordBuffer RecordOf(const TwoLineSet& s, const ElementValues& v) {
   std::copy(v.name.begin(), v.name.end(), r.begin() + 1);
   r[16] = static_cast<uint8_t>(v.epochYear & 0xFF);
   r[17] = static_cast<uint8_t>((v.epochYear >> 8) & 0xFF);
-  const double reals[] = {v.epochDay,   v.inclination, v.raan,      v.eccentricity, v.argPerigee,
-                          v.meanAnomaly, v.meanMotion, v.decayRate, v.epochOrbit,   v.semiMajorAxis};
-  for (int k = 0; k < 10; ++k) {
+  const std::array<double, 10> reals = RealsOf(v);
+  for (size_t k = 0; k < reals.size(); ++k) {
     Float48Bytes b{};
     if (!EncodeFloat48(reals[k], b))
       throw ToolError(Where(s.fileName, s.nameLine + LineOfField(kElementFieldLimits[k + 1].field)) + "the " +
                       kElementFieldLimits[k + 1].field + " of \"" + s.name + "\" does not fit a 48-bit real");
-    std::copy(b.begin(), b.end(), r.begin() + 18 + 6 * k);
+    std::copy(b.begin(), b.end(), r.begin() + static_cast<long>(18 + 6 * k));
   }
   if (ElementFault f = ElementRecordFault(r)) Refuse(s, f);
   return r;
@@ -179,13 +187,12 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
     throw ToolError(Where(s.fileName, s.nameLine + 2) + "a mean motion below 0.1 revolutions per day");
   // Within the limits of the programs' element sets, so that they take
   // whatever is written (the record's own check follows in RecordOf).
-  const double values[] = {double(v.epochYear), v.epochDay,    v.inclination, v.raan,
-                           v.eccentricity,      v.argPerigee,  v.meanAnomaly, v.meanMotion,
-                           v.decayRate,         v.epochOrbit,  v.semiMajorAxis};
-  static_assert(sizeof values / sizeof values[0] == sizeof kElementFieldLimits / sizeof kElementFieldLimits[0]);
-  static_assert(InRecordOrder(), "the values above are in the order of the record");
-  for (size_t k = 0; k < sizeof values / sizeof values[0]; ++k)
-    if (ElementFault f = ElementFieldFault(kElementFieldLimits[k], values[k])) Refuse(s, f);
+  const std::array<double, 10> reals = RealsOf(v);
+  static_assert(std::size(kElementFieldLimits) == 1 + std::tuple_size<decltype(reals)>::value);
+  static_assert(InRecordOrder(), "the limits are in the order of the record");
+  if (ElementFault f = ElementFieldFault(kElementFieldLimits[0], v.epochYear)) Refuse(s, f);
+  for (size_t k = 0; k < reals.size(); ++k)
+    if (ElementFault f = ElementFieldFault(kElementFieldLimits[k + 1], reals[k])) Refuse(s, f);
   return v;
 }
 

@@ -13,6 +13,7 @@
 #include "datafiles/RecordFile.h"
 #include "orbit/ElementLimits.h"
 #include "platform/Text.h"
+#include "platform/Utf8Keys.h"
 
 namespace stationdata {
 
@@ -47,7 +48,16 @@ struct RecordTable {
   std::vector<Field> fields;
 };
 
-std::vector<Field> ElementFields();
+// The ranges of the element-set fields are those the programs take.
+std::vector<Field> ElementFields() {
+  std::vector<Field> fields = {{"name", 0, Type::Text, 15, 0, 0, Use::Required}};
+  for (const ElementFieldLimit& l : kElementFieldLimits) {
+    const std::string key = l.field;
+    Use use = key == "decayRate" || key == "epochOrbit" || key == "semiMajorAxis" ? Use::Optional : Use::Required;
+    fields.push_back({l.field, l.offset, l.offset == 16 ? Type::Int16 : Type::Real, 0, l.low, l.high, use});
+  }
+  return fields;
+}
 
 const RecordTable& TableOf(FileKind kind) {
   static const std::vector<RecordTable> tables = {
@@ -94,20 +104,7 @@ const RecordTable& TableOf(FileKind kind) {
   throw std::logic_error("no record table");
 }
 
-// The ranges of the element-set fields are those the programs take.
-std::vector<Field> ElementFields() {
-  std::vector<Field> fields = {{"name", 0, Type::Text, 15, 0, 0, Use::Required}};
-  for (const ElementFieldLimit& l : kElementFieldLimits) {
-    const std::string key = l.field;
-    Use use = key == "decayRate" || key == "epochOrbit" || key == "semiMajorAxis" ? Use::Optional : Use::Required;
-    fields.push_back({l.field, l.offset, l.offset == 16 ? Type::Int16 : Type::Real, 0, l.low, l.high, use});
-  }
-  return fields;
-}
-
 // ---------------------------------------------------------------- byte helpers
-
-std::string Number(double v);
 
 void PutInt16(std::vector<uint8_t>& r, int offset, int v) {
   r[offset] = static_cast<uint8_t>(v & 0xFF);
@@ -133,12 +130,6 @@ bool AllZero(const std::vector<uint8_t>& b, size_t from, size_t to) {
 }
 
 // ---------------------------------------------------------------- reading values
-
-std::string Number(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
 
 // Where a value stands: "file:line: [section] key: ".
 struct Place {
@@ -499,51 +490,51 @@ std::vector<uint8_t> EncodeMapSection(const std::string& file, const IniSection&
 
 // ---------------------------------------------------------------- public
 
+std::string Number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
 bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::string& problem) {
   const std::string quoted = "\"" + std::string(utf8) + "\"";
   out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char b = static_cast<unsigned char>(utf8[i]);
-    // The length of the sequence and the range of its second byte (no
-    // overlong forms, no surrogates, nothing beyond U+10FFFF).
-    int n = 1;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t u = b;
-    if (b >= 0xC2 && b <= 0xDF) n = 2, u = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) n = 3, u = b & 0x0F, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
-    else if (b >= 0xF0 && b <= 0xF4) n = 4, u = b & 0x07, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
-    else if (b >= 0x80) n = 0;
-    for (int k = 1; k < n; ++k) {
-      const unsigned char c = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
-      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) n = 0;
-      else u = (u << 6) | (c & 0x3F);
-      if (n == 0) break;
-    }
-    if (n == 0) {
+  // Only well-formed characters, as from the keyboard; the text ends with
+  // its last character complete.
+  platform::Utf8Assembler assembler;
+  std::u32string chars;
+  for (const char byte : utf8) {
+    chars.clear();
+    if (!assembler.Feed(static_cast<uint8_t>(byte), chars)) {
       problem = quoted + " is not UTF-8 text";
       return false;
     }
-    if (u == '\t') {
-      problem = quoted + " has a tab: a name holds blanks, not tabs";
-      return false;
+    for (const char32_t u : chars) {
+      if (u == '\t') {
+        problem = quoted + " has a tab: a name holds blanks, not tabs";
+        return false;
+      }
+      if (u < 0x20 || u == 0x7F) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(u));
+        problem = quoted + " has the control character " + code + "h";
+        return false;
+      }
+      const int c = text::Cp437Of(u);
+      if (c < 0) {
+        problem = quoted + " has a character that code page 437 does not have";
+        return false;
+      }
+      if (!IsNameCharacter(static_cast<uint8_t>(c))) {
+        problem = quoted + " has a character that the console takes as a control character";
+        return false;
+      }
+      out += static_cast<char>(c);
     }
-    if (u < 0x20 || u == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(u));
-      problem = quoted + " has the control character " + code + "h";
-      return false;
-    }
-    const int c = text::Cp437Of(u);
-    if (c < 0) {
-      problem = quoted + " has a character that code page 437 does not have";
-      return false;
-    }
-    if (!IsNameCharacter(static_cast<uint8_t>(c))) {
-      problem = quoted + " has a character that the console takes as a control character";
-      return false;
-    }
-    out += static_cast<char>(c);
-    i += static_cast<size_t>(n);
+  }
+  if (assembler.Pending()) {
+    problem = quoted + " is not UTF-8 text";
+    return false;
   }
   if (out.size() > capacity) {
     problem = quoted + " is longer than " + std::to_string(capacity) + " characters";

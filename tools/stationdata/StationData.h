@@ -64,6 +64,8 @@ std::optional<FileKind> KindFromWord(std::string_view word);      // setup, site
 std::string DumpFile(FileKind kind, const std::vector<uint8_t>& bytes, const std::string& fileName);
 // The shortest decimal text that stores as the same 48-bit real.
 std::string RealText48(double value);
+// A value in a message: ten significant digits at most.
+std::string Number(double value);
 
 // Element sets in the two-line form, each with its name line.
 struct TwoLineSet {

@@ -4,7 +4,6 @@
 // programs' table.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -134,12 +133,6 @@ struct Topology {
   std::vector<std::vector<Point>> arcs;  // absolute degrees
 };
 
-std::string Num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
-
 [[noreturn]] void NotTopoJson(const std::string& file, const std::string& what) {
   throw ToolError(file + ": not TopoJSON: " + what);
 }
@@ -176,8 +169,8 @@ Topology ReadArcs(const Json& doc, const std::string& file) {
     // or a translation off the globe, the file is not in degrees.
     if (sx == 0 || sy == 0 || std::fabs(sx) > 360 || std::fabs(sy) > 180 || std::fabs(tx) > kLongitudeBound ||
         std::fabs(ty) > kLatitudeBound)
-      throw ToolError(file + ": the transform (scale " + Num(sx) + " " + Num(sy) + ", translate " + Num(tx) + " " +
-                      Num(ty) + ") does not give degrees on the globe");
+      throw ToolError(file + ": the transform (scale " + Number(sx) + " " + Number(sy) + ", translate " + Number(tx) + " " +
+                      Number(ty) + ") does not give degrees on the globe");
     quantised = true;
   }
   Topology t;
@@ -198,7 +191,7 @@ Topology ReadArcs(const Json& doc, const std::string& file) {
         pt = {px, py};
       }
       if (!(std::fabs(pt.lon) <= kLongitudeBound) || !(std::fabs(pt.lat) <= kLatitudeBound))
-        throw ToolError(file + ": " + at + " lies at longitude " + Num(pt.lon) + ", latitude " + Num(pt.lat) + ", beyond the globe's degrees");
+        throw ToolError(file + ": " + at + " lies at longitude " + Number(pt.lon) + ", latitude " + Number(pt.lat) + ", beyond the globe's degrees");
       pts.push_back(pt);
     }
     t.arcs.push_back(std::move(pts));
@@ -232,7 +225,7 @@ Ring RingOf(const Topology& t, const Json& indices, const std::string& file, con
     const double n = ix.number;
     const double count = static_cast<double>(t.arcs.size());
     if (ix.kind != Json::Number || n != std::floor(n) || n >= count || n < -count)
-      NotTopoJson(file, where + " refers to arc " + Num(n) + ", which does not exist");
+      NotTopoJson(file, where + " refers to arc " + Number(n) + ", which does not exist");
     const long i = static_cast<long>(n);
     bool reversed = i < 0;
     size_t a = static_cast<size_t>(reversed ? ~i : i);
