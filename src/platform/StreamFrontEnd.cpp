@@ -27,6 +27,9 @@ void KeyDecoder::Take(char32_t c, std::deque<uint8_t>& keys) {
     keys.push_back(27);
   }
   if (c == 27) { esc_ = true; return; }
+  // A NUL is dropped, as the terminal drops it: passed on, it would be the
+  // prefix of a function key and the next key its scan code.
+  if (c == 0) return;
   if (c == '\n' || c == '\r') keys.push_back(13);
   else if (c == 0x7F || c == 8) keys.push_back(8);
   else if (c < 0x80) keys.push_back(static_cast<uint8_t>(c));

@@ -29,6 +29,8 @@ TEST(Keys, TerminalBytesBecomeDosCodes) {
       {"\xc0\xafx", {'x'}, "an overlong form is no character"},
       {"\xed\xa0\x80y", {'y'}, "a surrogate is no character"},
       {"\x80\xbfz", {'z'}, "continuation bytes alone"},
+      // A NUL byte is no key: it would make the key after it a function key (D is F10).
+      {std::string("\0D", 2), {'D'}, "a NUL byte before a letter"},
   };
   for (const auto& c : cases) {
     platform::KeyDecoder dec;
