@@ -47,5 +47,8 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
   }
   pf->Shutdown();
   if (!report.empty()) std::fprintf(stderr, "%s: %s\n", variant.commandName, report.c_str());
+  // A run that ended well but could not write what the operator asked for
+  // (its line has been told) reports the failure.
+  if (code == 0 && pf->OutputFailed()) code = 1;
   return code;
 }

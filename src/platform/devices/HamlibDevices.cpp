@@ -22,10 +22,33 @@ bool ParseReal(const std::string& s, double& out) {
   return true;
 }
 
-std::string Fixed(double v, int decimals) {
+// A number as the device line can hold it: fixed decimals while it is of a
+// sensible size, four significant digits with an exponent beyond.
+std::string Number(double v, int decimals) {
   char b[48];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  if (std::fabs(v) < 1e7) std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  else std::snprintf(b, sizeof b, "%.3e", v);
   return b;
+}
+
+// A frequency in whole hertz for the set command, however large.
+std::string WholeHz(double hz) {
+  std::vector<char> b(static_cast<size_t>(std::snprintf(nullptr, 0, "%.0f", hz)) + 1);
+  std::snprintf(b.data(), b.size(), "%.0f", hz);
+  return b.data();
+}
+
+// A daemon's reply as a notice may show it: printable characters only, cut short.
+std::string Shown(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) {
+    if (!s.empty()) s += " / ";
+    s += line;
+  }
+  if (s.empty()) s = "(empty)";
+  for (char& c : s)
+    if (c < ' ' || c > '~') c = '?';
+  return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
 // Register offsets and bits of the printer port as the interface unit uses them.
@@ -42,6 +65,20 @@ bool ConnectBeforeTheRun(HamlibLink& link, const char* what, std::string& error)
 }
 
 }  // namespace
+
+bool PlausiblePosition(double az, double el) {
+  return az >= kLowestAzimuth && az <= kHighestAzimuth && el >= kLowestElevation && el <= kHighestElevation;
+}
+
+bool PlausibleFrequency(double hz) { return std::isfinite(hz) && hz > 0; }
+
+void DaemonFaults::Add(const std::string& kind, const std::string& line, const PortDevice::Notice& notice) {
+  ++count_;
+  if (line.empty() || !told_.insert(kind).second) return;
+  if (notice) notice(line);
+}
+
+std::string DaemonFaults::CountText() const { return count_ > 1 ? std::to_string(count_) + " faults" : ""; }
 
 // --- Rotator ---
 
@@ -95,32 +132,49 @@ void RotctldUnit::Latch(int axis, uint8_t value) {
   latched_[axis] = value;
 }
 
+void RotctldUnit::Fault(const std::string& kind, const std::string& detail) {
+  faults_.Add(kind, detail.empty() ? "" : "rotator daemon " + link_.Address().Text() + ": " + detail, notice_);
+}
+
+void RotctldUnit::TakeReply() {
+  std::vector<std::string> lines;
+  if (!link_.TakeReply(lines)) return;
+  bool good = !lines.empty() && lines[0].rfind("RPRT", 0) != 0;
+  if (asked_ == Asked::Position) {
+    // A position no rotator can stand at is no position either.
+    double az = 0, el = 0;
+    good = good && lines.size() >= 2 && ParseReal(lines[0], az) && ParseReal(lines[1], el) &&
+           PlausiblePosition(az, el);
+    if (good) {
+      positionDeg_[0] = az;
+      positionDeg_[1] = el;
+      positionKnown_ = true;
+    }
+  } else if (asked_ == Asked::Move) {
+    good = !lines.empty() && lines[0] == "RPRT 0";
+    if (good) {
+      sent_[0] = pendingCounts_[0];
+      sent_[1] = pendingCounts_[1];
+    }
+  }
+  errorReply_ = !good;
+  if (good) link_.ReplyWasGood();
+  else Fault("error reply", "error reply to '" + std::string(asked_ == Asked::Move ? lastCommand_ : "p") + "': " +
+                                Shown(lines) + "; no controller until a good reply");
+  asked_ = Asked::Nothing;
+}
+
 void RotctldUnit::Service() {
   link_.Poll();
-  std::vector<std::string> lines;
-  if (link_.TakeReply(lines)) {
-    bool good = !lines.empty() && lines[0].rfind("RPRT", 0) != 0;
-    if (asked_ == Asked::Position) {
-      double az = 0, el = 0;
-      good = good && lines.size() >= 2 && ParseReal(lines[0], az) && ParseReal(lines[1], el);
-      if (good) {
-        positionDeg_[0] = az;
-        positionDeg_[1] = el;
-        positionKnown_ = true;
-      }
-    } else if (asked_ == Asked::Move) {
-      good = !lines.empty() && lines[0] == "RPRT 0";
-      if (good) {
-        sent_[0] = pendingCounts_[0];
-        sent_[1] = pendingCounts_[1];
-      }
-    }
-    errorReply_ = !good;
-    asked_ = Asked::Nothing;
+  TakeReply();
+  // A drop of a working connection is told (once for each reason); the
+  // attempts that fail while the daemon is away are only counted.
+  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
+    Fault(link_.LastError(),
+          wasConnected_ ? link_.LastError() + "; no control until it is back (tried again)" : "");
+    wasConnected_ = false;
   }
   if (!link_.Connected()) {
-    if (wasConnected_ && notice_) notice_("rotator daemon " + link_.Address().Text() + ": " + link_.LastError() +
-                                        "; no control until it is back (tried again)");
     wasConnected_ = false;
     asked_ = Asked::Nothing;
     positionKnown_ = false;
@@ -139,7 +193,16 @@ void RotctldUnit::Service() {
   if (settled && isTarget && changed && away && calibration_.Converts()) {
     double az = calibration_.AzimuthDegrees(latched_[0]);
     double el = calibration_.ElevationDegrees(latched_[1]);
-    std::string cmd = "P " + Fixed(az, 1) + " " + Fixed(el, 1);
+    if (!PlausiblePosition(az, el)) {
+      // A damaged calibration: degrees no rotator can go to are not sent.
+      Fault("position out of range", "the calibration turns counts " + std::to_string(latched_[0]) + " and " +
+                                         std::to_string(latched_[1]) + " into az " + Number(az, 1) + " el " +
+                                         Number(el, 1) + ", outside what a rotator can go to: not sent");
+      sent_[0] = latched_[0];
+      sent_[1] = latched_[1];
+      return;
+    }
+    std::string cmd = "P " + Number(az, 1) + " " + Number(el, 1);
     if (link_.Send(cmd, 1)) {
       asked_ = Asked::Move;
       pendingCounts_[0] = latched_[0];
@@ -186,13 +249,16 @@ void RotctldUnit::Out(int offset, uint8_t value) {
 
 std::string RotctldUnit::Status() {
   std::string s = "rotctld " + link_.Address().Text();
+  const std::string faults = faults_.CountText();
   if (!link_.Connected() || errorReply_) {
     std::string why = errorReply_ && link_.Connected() ? std::string("error reply") : link_.LastError();
+    if (!faults.empty()) why += (why.empty() ? "" : "; ") + faults;
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
-  if (positionKnown_) s += " az " + Fixed(positionDeg_[0], 1) + " el " + Fixed(positionDeg_[1], 1);
+  if (positionKnown_) s += " az " + Number(positionDeg_[0], 1) + " el " + Number(positionDeg_[1], 1);
   if (!lastCommand_.empty()) s += "  last " + lastCommand_;
   if (!calibration_.Converts()) s += "  (no calibration)";
+  if (!faults.empty()) s += "  (" + faults + ")";
   return s;
 }
 
@@ -209,12 +275,19 @@ void RigctldReceiver::ControlWritten(uint8_t value) {
   Service();
 }
 
-void RigctldReceiver::Service() {
-  link_.Poll();
+void RigctldReceiver::Fault(const std::string& kind, const std::string& detail) {
+  faults_.Add(kind, detail.empty() ? "" : "radio daemon " + link_.Address().Text() + ": " + detail, notice_);
+}
+
+void RigctldReceiver::TakeReply() {
   std::vector<std::string> lines;
-  if (link_.TakeReply(lines)) {
+  if (!link_.TakeReply(lines)) return;
+  bool good = false;
+  if (asked_ == Asked::Frequency) {
+    // A frequency that is not above 0 Hz is no frequency a radio stands on.
     double hz = 0;
-    if (asked_ == Asked::Frequency && !lines.empty() && ParseReal(lines[0], hz)) {
+    good = !lines.empty() && ParseReal(lines[0], hz) && PlausibleFrequency(hz);
+    if (good) {
       readHz_ = hz;
       readKnown_ = true;
       if (!targetKnown_ || pendingSteps_ == 0) {
@@ -222,16 +295,30 @@ void RigctldReceiver::Service() {
         sentHz_ = hz;
         targetKnown_ = true;
       }
-    } else if (asked_ == Asked::Set) {
-      lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
     }
-    asked_ = Asked::Nothing;
+  } else if (asked_ == Asked::Set) {
+    good = !lines.empty() && lines[0] == "RPRT 0";
+    lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
+  } else {
+    return;
+  }
+  errorReply_ = !good;
+  if (good) link_.ReplyWasGood();
+  else Fault("error reply", "error reply to '" + lastCommand_ + "': " + Shown(lines));
+  asked_ = Asked::Nothing;
+}
+
+void RigctldReceiver::Service() {
+  link_.Poll();
+  TakeReply();
+  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
+    Fault(link_.LastError(),
+          wasConnected_ ? link_.LastError() + "; no tuning until it is back (tried again)" : "");
+    wasConnected_ = false;
   }
   if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.
-    if (wasConnected_ && notice_) notice_("radio daemon " + link_.Address().Text() + ": " + link_.LastError() +
-                                        "; no tuning until it is back (tried again)");
     wasConnected_ = false;
     asked_ = Asked::Nothing;
     pendingSteps_ = 0;
@@ -241,38 +328,46 @@ void RigctldReceiver::Service() {
   }
   wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
+  auto send = [this](const std::string& command, Asked asked) {
+    if (!link_.Send(command, 1)) return false;
+    asked_ = asked;
+    lastCommand_ = command;
+    return true;
+  };
   if (pendingSteps_ != 0 && stepHz_ > 0) {
     if (!targetKnown_) {
-      if (link_.Send("f", 1)) asked_ = Asked::Frequency;
+      // After an error reply, the next read waits a little.
+      if (link_.Now() - lastReadRealMs_ >= kRetryReadMs && send("f", Asked::Frequency)) lastReadRealMs_ = link_.Now();
       return;
     }
     targetHz_ += pendingSteps_ * stepHz_;
     pendingSteps_ = 0;
   }
   if (targetKnown_ && targetHz_ != sentHz_) {
-    char cmd[48];
-    std::snprintf(cmd, sizeof cmd, "F %.0f", targetHz_);
-    if (link_.Send(cmd, 1)) {
-      asked_ = Asked::Set;
-      sentHz_ = targetHz_;
+    if (!PlausibleFrequency(targetHz_)) {
+      Fault("frequency out of range",
+            "tuning to " + Number(targetHz_ / 1e6, 6) + " MHz, not a frequency above 0: not sent");
+      targetHz_ = sentHz_;
+      return;
     }
+    if (send("F " + WholeHz(targetHz_), Asked::Set)) sentHz_ = targetHz_;
     return;
   }
-  if (link_.Now() - lastReadRealMs_ >= kReadBackMs && link_.Send("f", 1)) {
-    asked_ = Asked::Frequency;
-    lastReadRealMs_ = link_.Now();
-  }
+  if (link_.Now() - lastReadRealMs_ >= kReadBackMs && send("f", Asked::Frequency)) lastReadRealMs_ = link_.Now();
 }
 
 std::string RigctldReceiver::Status() {
   std::string s = "rigctld " + link_.Address().Text();
-  if (!link_.Connected()) {
-    const std::string& why = link_.LastError();
+  const std::string faults = faults_.CountText();
+  if (!link_.Connected() || errorReply_) {
+    std::string why = errorReply_ && link_.Connected() ? std::string("error reply") : link_.LastError();
+    if (!faults.empty()) why += (why.empty() ? "" : "; ") + faults;
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
-  if (readKnown_) s += " " + Fixed(readHz_ / 1e6, 6) + " MHz";
+  if (readKnown_) s += " " + Number(readHz_ / 1e6, 6) + " MHz";
   s += "  down " + std::to_string(pulses_.Downs()) + " up " + std::to_string(pulses_.Ups());
   if (stepHz_ <= 0) s += "  (no tuning step)";
+  if (!faults.empty()) s += "  (" + faults + ")";
   return s;
 }
 
