@@ -87,6 +87,14 @@ RotctldUnit::RotctldUnit(DaemonAddress address, std::function<int64_t()> runCloc
     : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
 
 bool RotctldUnit::Open(std::string& error) {
+  // What fails now is told in the line of the start; the faults are counted.
+  opening_ = true;
+  const bool opened = OpenBeforeTheRun(error);
+  opening_ = false;
+  return opened;
+}
+
+bool RotctldUnit::OpenBeforeTheRun(std::string& error) {
   if (!ConnectBeforeTheRun(link_, "rotator daemon ", error)) return false;
   // The position before the run: the start-up check compares against it.
   if (link_.Send("p", 2)) asked_ = Asked::Position;
@@ -133,7 +141,8 @@ void RotctldUnit::Latch(int axis, uint8_t value) {
 }
 
 void RotctldUnit::Fault(const std::string& kind, const std::string& detail) {
-  faults_.Add(kind, detail.empty() ? "" : "rotator daemon " + link_.Address().Text() + ": " + detail, notice_);
+  const bool tell = !detail.empty() && !opening_;
+  faults_.Add(kind, tell ? "rotator daemon " + link_.Address().Text() + ": " + detail : "", notice_);
 }
 
 void RotctldUnit::TakeReply() {
@@ -167,20 +176,17 @@ void RotctldUnit::TakeReply() {
 void RotctldUnit::Service() {
   link_.Poll();
   TakeReply();
-  // A drop of a working connection is told (once for each reason); the
-  // attempts that fail while the daemon is away are only counted.
+  // A connection that drops is told (once for each reason); the attempts
+  // that fail while the daemon is away are only counted.
   for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
-    Fault(link_.LastError(),
-          wasConnected_ ? link_.LastError() + "; no control until it is back (tried again)" : "");
-    wasConnected_ = false;
+    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
+    Fault(link_.LastError(), drop ? link_.LastError() + "; no control until it is back (tried again)" : "");
   }
   if (!link_.Connected()) {
-    wasConnected_ = false;
     asked_ = Asked::Nothing;
     positionKnown_ = false;
     return;
   }
-  wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
 
   // A settled latch that is a position to go to, not yet sent, and not where
@@ -312,21 +318,18 @@ void RigctldReceiver::Service() {
   link_.Poll();
   TakeReply();
   for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
-    Fault(link_.LastError(),
-          wasConnected_ ? link_.LastError() + "; no tuning until it is back (tried again)" : "");
-    wasConnected_ = false;
+    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
+    Fault(link_.LastError(), drop ? link_.LastError() + "; no tuning until it is back (tried again)" : "");
   }
   if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.
-    wasConnected_ = false;
     asked_ = Asked::Nothing;
     pendingSteps_ = 0;
     targetKnown_ = false;
     readKnown_ = false;
     return;
   }
-  wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
   auto send = [this](const std::string& command, Asked asked) {
     if (!link_.Send(command, 1)) return false;

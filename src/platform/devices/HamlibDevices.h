@@ -72,6 +72,7 @@ class RotctldUnit : public PortDevice {
  private:
   enum class Asked { Nothing, Position, Move };
   struct Ramp { bool on = false; int next = 0; int64_t atMs = 0; };
+  bool OpenBeforeTheRun(std::string& error);
   void Service();
   void TakeReply();
   void Latch(int axis, uint8_t value);
@@ -94,8 +95,8 @@ class RotctldUnit : public PortDevice {
   std::string lastCommand_;
   std::vector<Move> moves_;
   int pendingCounts_[2] = {0, 0};
-  bool wasConnected_ = false;
   int failuresSeen_ = 0;
+  bool opening_ = false;
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
 };
@@ -140,7 +141,6 @@ class RigctldReceiver {
   int64_t lastReadRealMs_ = -1000000;
   bool errorReply_ = false;
   std::string lastCommand_;
-  bool wasConnected_ = false;
   int failuresSeen_ = 0;
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;

@@ -133,6 +133,7 @@ HamlibLink::~HamlibLink() {
 }
 
 void HamlibLink::Fail(const std::string& why) {
+  dropped_ = Connected();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   lookup_.reset();
@@ -149,6 +150,7 @@ void HamlibLink::Fail(const std::string& why) {
 
 void HamlibLink::StartLookup() {
   state_ = State::Resolving;
+  ++lookups_;
   lookup_ = std::make_shared<Lookup>();
   // A numeric address needs no name service.
   lookup_->Run(address_.host, address_.port, AI_NUMERICHOST);

@@ -63,8 +63,11 @@ class HamlibLink {
   // when a new failure happens, so a caller can report each failure once.
   const std::string& LastError() const { return lastError_; }
   int Failures() const { return failures_; }
-  // The pause before the next attempt, after the last failure.
-  int RetryPauseMs() const { return retryMs_; }
+  // Whether the last failure ended a connection that was up (a drop), not
+  // an attempt that found no daemon.
+  bool LastFailureDropped() const { return dropped_; }
+  // How often the host has been looked up: once an attempt.
+  int Lookups() const { return lookups_; }
 
   static constexpr int kReplyTimeoutMs = 1500;
   static constexpr int kConnectTimeoutMs = 1500;
@@ -88,6 +91,8 @@ class HamlibLink {
   int64_t deadlineMs_ = 0;  // end of the connect or reply wait, or of the pause
   int retryMs_ = kFirstRetryMs;
   int failures_ = 0;
+  int lookups_ = 0;
+  bool dropped_ = false;
   std::string lastError_;
   std::string input_;
   int expectedLines_ = 0;
