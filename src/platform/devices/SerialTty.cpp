@@ -24,7 +24,7 @@ int64_t SteadyMs() {
 // The waits look at the signal flag at least this often.
 constexpr int kSliceMs = 20;
 
-const std::string kStuck = "it took no byte for 2 s";
+std::string Stuck() { return "it took no byte for " + std::to_string(SerialTty::kStuckMs / 1000) + " s"; }
 
 bool SpeedOf(int baud, speed_t& speed) {
   static const struct { int baud; speed_t speed; } kSpeeds[] = {
@@ -107,7 +107,7 @@ bool SerialTty::AwaitRoom(int64_t end) {
     if (PendingSignal()) return false;
     const int64_t left = end - SteadyMs();
     if (left <= 0) {
-      GiveUp(kStuck);
+      GiveUp(Stuck());
       return false;
     }
     pollfd p{fd_, POLLOUT, 0};
@@ -155,7 +155,7 @@ void SerialTty::Apply(const UartSettings& s, int64_t) {
   // Bytes already queued go out as they were set up.
   if (!Drain()) {
     if (PendingSignal() || EndSignalArrived()) return;  // the run ends
-    GiveUp(kStuck);
+    GiveUp(Stuck());
     return;
   }
   if (tcsetattr(fd_, TCSANOW, &t) != 0 && errno != EINTR) GiveUp(std::strerror(errno));
