@@ -43,6 +43,9 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
     } catch (const std::exception& e) {
       code = 1;
       report = std::string("sisäinen virhe: ") + e.what();
+    } catch (...) {
+      code = 1;
+      report = "sisäinen virhe";
     }
   }
   pf->Shutdown();

@@ -118,7 +118,7 @@ TEST(DeviceFault, SignalDuringATuningPulseLeavesTheLinesAtRest) {
   const Variant& v = kOrvela;
   const std::string dir = e2e::BuildStation(v);
   auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 30, 0, 100);
-  const std::string log = dir + "/../ports-" + std::to_string(getpid()) + ".log";
+  const std::string log = dir + "/ports.log";
   std::string error;
   ASSERT_TRUE(run->rig.platform->Ports().OpenLog(log, *run->rig.clock, error)) << error;
   run->rig.keys->Type("k10\r1\re5\r");
@@ -137,7 +137,6 @@ TEST(DeviceFault, SignalDuringATuningPulseLeavesTheLinesAtRest) {
   std::ifstream in(log);
   std::string line, last;
   while (std::getline(in, line)) last = line;
-  std::filesystem::remove(log);
   EXPECT_NE(last.find(" out 37a "), std::string::npos) << last;
   const int control = std::stoi(last.substr(last.rfind(' ') + 1), nullptr, 16);
   EXPECT_EQ(control & 0x07, 0x04) << "strobe off, Down and Up idle: " << last;

@@ -60,7 +60,11 @@ constexpr uint8_t kReached = 0x10, kConnected = 0x80;  // never the manual line:
 // naming the daemon and the reason.
 bool ConnectBeforeTheRun(HamlibLink& link, const char* what, std::string& error) {
   if (link.ConnectNow(HamlibLink::kConnectTimeoutMs)) return true;
-  error = what + link.Address().Text() + ": " + link.LastError();
+  const bool lookingUp = link.GetState() == HamlibLink::State::Resolving;
+  const std::string why = link.GetState() == HamlibLink::State::Waiting ? link.LastError()
+                          : lookingUp ? "the host name is still being looked up"
+                                      : "no answer within 1.5 s";
+  error = what + link.Address().Text() + ": " + why;
   return false;
 }
 
