@@ -95,6 +95,7 @@ void Platform::Present() {
 void Platform::TakeKeys(int timeoutMs) {
   size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
+  lastPollMs_ = clock_->CoarseMs();  // KeyPressed need not look again so soon
   TakeScreenshotKeys(before);
   CheckSignal();
 }
@@ -119,7 +120,6 @@ void Platform::Wait(int64_t ms) {
 bool Platform::LookForKeys() {
   const int64_t now = clock_->CoarseMs();
   if (lastPollMs_ < 0 || now - lastPollMs_ >= 20 || now < lastPollMs_) {
-    lastPollMs_ = now;
     Present();
     TakeKeys(0);
   }
