@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   std::vector<std::string> notes;
   try {
-    bytes = stationdata::ElementFileBytes(stationdata::ReadTwoLineSets(text, "sets.tle"), {}, notes);
+    bytes = stationdata::ElementFileBytes(stationdata::ReadElementSets(text, "sets.tle", stationdata::ElementForm::TwoLine), {}, notes);
   } catch (const stationdata::ToolError&) {
     return 0;  // refused with a message
   }
