@@ -196,6 +196,11 @@ TEST(OmmImport, BadSetsAreRefusedWithFileSetAndKeyword) {
        ":1: not JSON: syntax error while parsing value - invalid string: missing closing quote; last read: "
        "'\"2018-01-20T21:33:14.841216'"},
       {"sets.json", "[42]", ": set 1: not an object of OMM keywords"},
+      {"sets.json", "[]", ": no element sets"},
+      // Deep nesting is neither copied nor written out again (the stack would not hold it).
+      {"sets.json", "{\"MEAN_MOTION\": " + std::string(200000, '[') + std::string(200000, ']') + ", \"X\": " +
+                        std::string(200000, '[') + std::string(200000, ']') + "}",
+       ": set 1: OBJECT_NAME is missing"},
       {"sets.csv", std::string(kCsvHeader) + kIssCsv + "AO-7,2018-01-20T22:17:30\r\n",
        ":3: 2 values, the header names 11 keywords"},
       {"sets.csv", std::string(kCsvHeader) + "\"ISS," + kIssCsv, ":2: a quoted value does not end"},

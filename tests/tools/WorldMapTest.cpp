@@ -129,6 +129,7 @@ TEST(WorldMap, BrokenTopologiesAreRefusedByName) {
       {topology(R"({"type":7})", square), "not TopoJSON: objects.land.type is not a string"},
       {topology(polygon, "{}"), "not TopoJSON: the topology.arcs is not an array"},
       {topology(polygon, "[[[0,0],\"x\"]]"), "not TopoJSON: arcs[0][1] is not two numbers"},
+      {topology(polygon, std::string(200000, '[') + std::string(200000, ']')), "not TopoJSON: arcs[0][0] is not two numbers"},
       {topology(R"({"type":"Polygon","arcs":[[1e300]]})", square),
        "not TopoJSON: objects.land.arcs[0] refers to arc 1e+300, which does not exist"},
       {topology(R"({"type":"Polygon","arcs":[[0.5]]})", square),

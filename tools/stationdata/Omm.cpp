@@ -85,29 +85,39 @@ std::vector<OmmSet> ReadJson(std::string_view text, const std::string& fileName)
   }
   if (!doc.is_array() && !doc.is_object())
     throw ToolError(fileName + ": not an OMM in JSON: neither an array of element sets nor one set");
-  const json items = doc.is_array() ? std::move(doc) : json::array({std::move(doc)});
+  // The sets are looked at where they stand: a value is never copied or
+  // written out again, which would follow its nesting down the stack.
+  std::vector<const json*> items;
+  if (doc.is_object()) items.push_back(&doc);
+  else
+    for (const json& item : doc) items.push_back(&item);
   std::vector<OmmSet> sets;
   for (size_t i = 0; i < items.size(); ++i) {
     OmmSet s;
     s.fileName = fileName;
     s.index = static_cast<int>(i) + 1;
-    if (!items[i].is_object())
+    if (!items[i]->is_object())
       throw ToolError(fileName + ": set " + std::to_string(s.index) + ": not an object of OMM keywords");
-    for (const auto& [key, value] : items[i].items()) {
+    for (const auto& [key, value] : items[i]->items()) {
+      if (!IsUsedKeyword(key)) continue;
       OmmValue v;
       v.keyword = key;
       if (value.is_string()) {
         v.text = value.get<std::string>();
+      } else if (value.is_number()) {
+        v.isNumber = true;
+        v.number = value.get<double>();
+        v.text = Number(v.number);
       } else {
-        v.text = value.dump();
-        v.isNumber = value.is_number();
-        if (v.isNumber) v.number = value.get<double>();
+        v.text = value.is_null() ? "null" : value.is_boolean() ? (value.get<bool>() ? "true" : "false")
+                 : value.is_array() ? "[...]" : "{...}";
       }
       s.values.push_back(std::move(v));
     }
     TakeName(s);
     sets.push_back(std::move(s));
   }
+  if (sets.empty()) throw ToolError(fileName + ": no element sets");
   return sets;
 }
 
