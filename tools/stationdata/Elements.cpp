@@ -224,7 +224,7 @@ bool Digits(const std::string& t, size_t at, size_t count, int& value) {
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// The epoch in the forms of the standard: YYYY-MM-DDThh:mm:ss[.f][Z] or
+// The epoch in the forms an OMM gives it: YYYY-MM-DDThh:mm:ss[.f][Z] or
 // YYYY-DDDThh:mm:ss[.f][Z]. The day of the year with its fraction comes out
 // of one division of whole numbers, so that an epoch written from a two-line
 // set's day (eight decimals: whole microseconds) gives the same real as the
