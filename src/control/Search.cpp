@@ -6,7 +6,7 @@
 #include "program/Program.h"
 #include "control/SatellitePoint.h"
 #include "display/MapMarks.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "control/DisplayClock.h"
 #include "control/Search.h"
 #include "modes/TimeText.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -97,6 +97,6 @@ TEST_P(SearchPairing, StartAndMaximumDescribeOnePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, SearchPairing, ::testing::Values(&kOrvela, &kMirvalo),
-                         [](const auto& info) { return info.param->IsOrvela() ? "Orvela" : "Mirvalo"; });
+                         testing_support::ProgramCaseName);
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "StationData.h"
 #include "datafiles/Float48.h"
 #include "orbit/ElementLimits.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 namespace stationdata {
 
