@@ -27,7 +27,6 @@ struct TrackingState {
 
   // Next-pass search.
   double aosMark = -10.0;
-  bool aosPassReachedZero = false;  // a step of the pass whose start is recorded has reached 0 degrees
   double maxSearchElevation = 0.0;
   double savedNow = 0.0, savedDayStart = 0.0, savedDisplayDay = 0.0;
   int savedDisplayMonth = 1;
