@@ -3,6 +3,7 @@
 // alternation between two satellites.
 #pragma once
 #include <string>
+#include <vector>
 
 enum class SelectionState { Normal, Reselecting, FirstPass };
 
@@ -50,6 +51,9 @@ struct TrackingState {
   bool passEntered = true;
   bool downlinkSummaryOff = false;
   bool alternationDisplayPending = true;
+
+  // The satellites whose old element set the operator has been told of (once each a run).
+  std::vector<std::string> oldElementSetsTold;
 };
 
 // The no-pass flag of the satellite being tracked (the first's when the first

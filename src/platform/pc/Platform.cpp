@@ -88,7 +88,12 @@ void Platform::Present() {
     ++bellsRung_;
     frontEnd_->Bell();
   }
-  frontEnd_->ShowDeviceLine(ports_.StatusLine());
+  // The run's standing notices first: they say that what the devices follow
+  // is not to be trusted.
+  std::string line = notices_.Standing();
+  const std::string devices = ports_.StatusLine();
+  if (!line.empty() && !devices.empty()) line += "  |  ";
+  frontEnd_->ShowDeviceLine(line + devices);
   frontEnd_->Present(display_);
 }
 
