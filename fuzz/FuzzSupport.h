@@ -12,8 +12,8 @@
 
 #include "StationData.h"
 #include "control/Start.h"
-#include "platform/Headless.h"
-#include "platform/ProgramExit.h"
+#include "platform/options/HeadlessRig.h"
+#include "platform/pc/ProgramExit.h"
 #include "program/Program.h"
 
 namespace fuzz {

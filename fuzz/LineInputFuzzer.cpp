@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "FuzzSupport.h"
-#include "platform/StreamFrontEnd.h"
-#include "platform/Text.h"
+#include "platform/frontends/StreamFrontEnd.h"
+#include "platform/pc/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::KeyDecoder decoder;

@@ -2,8 +2,8 @@
 #include "console/Console.h"
 
 #include "program/Program.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 void WriteDosText(Program& p, std::string_view s) { p.platform.Screen().DosWrite(s); }
 

@@ -7,7 +7,7 @@
 
 #include "program/Program.h"
 #include "modes/TimeText.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 void UpdateDisplayClock(Program& p) {
   TrackingState& t = p.tracking;

@@ -18,8 +18,8 @@
 #include "orbit/ClockState.h"
 #include "orbit/TrackState.h"
 #include "orbit/OrbitState.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 #include "radio/Doppler.h"
 #include "rotator/RotatorControl.h"
 

@@ -8,8 +8,8 @@
 
 #include "program/Program.h"
 #include "control/Start.h"
-#include "platform/Options.h"
-#include "platform/ProgramExit.h"
+#include "platform/options/Options.h"
+#include "platform/pc/ProgramExit.h"
 
 int RunProgram(const Variant& variant, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,8 +7,8 @@
 #include "display/Graphics.h"
 #include "rotator/RotatorControl.h"
 #include "rotator/RotatorInterface.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 namespace {
 

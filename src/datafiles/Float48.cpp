@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 double DecodeFloat48(const uint8_t* b) {
   int e = b[0];

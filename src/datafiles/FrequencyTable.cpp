@@ -4,7 +4,7 @@
 
 #include "program/Program.h"
 #include "datafiles/RecordFile.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 void LoadFrequencyTable(Program& p) {
   RecordFile file;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/pc/Files.h"
 
 using RecordBuffer = std::vector<uint8_t>;
 

@@ -2,7 +2,7 @@
 // and elevation, read once at start-up.
 #pragma once
 #include "datafiles/Float48.h"
-#include "platform/Files.h"
+#include "platform/pc/Files.h"
 
 struct Program;
 

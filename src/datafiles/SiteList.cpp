@@ -7,7 +7,7 @@
 #include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "modes/ModeFile.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 namespace {
 

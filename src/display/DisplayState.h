@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/Display.h"
+#include "platform/pc/Display.h"
 
 struct MapPoint {
   int x = 0, y = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "program/Program.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 void InitialiseScreenValues(Program& p) {
   DisplayState& d = p.display;

@@ -6,8 +6,8 @@
 #include "program/Program.h"
 #include "datafiles/RecordFile.h"
 #include "display/Graphics.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 MapPoint ProjectToScreen(const Program& p, double latitude, double longitude) {
   const DisplayState& d = p.display;

@@ -2,7 +2,7 @@
 #include "modes/ModeDisplay.h"
 
 #include "modes/TimeText.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "program/Program.h"
 
 namespace {

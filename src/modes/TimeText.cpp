@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "orbit/ClockState.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "program/Program.h"
 
 std::string FormatHhmm(double v) {

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Clock.h"
+#include "platform/pc/Clock.h"
 
 struct Program;
 struct ElementSet;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "program/Program.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "orbit/ClockState.h"
 #include "orbit/ElementSet.h"
 

@@ -6,7 +6,7 @@
 #include "program/Program.h"
 #include "orbit/ElementSet.h"
 #include "orbit/ElementLimits.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "orbit/ElementSet.h"
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"
-#include "platform/Platform.h"
+#include "platform/pc/Platform.h"
 #include "radio/RadioState.h"
 #include "rotator/RotatorState.h"
 

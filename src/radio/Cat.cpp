@@ -3,8 +3,8 @@
 #include "radio/Cat.h"
 
 #include "program/Program.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 #include "radio/FrameLines.h"
 
 namespace {

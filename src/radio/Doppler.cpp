@@ -5,7 +5,7 @@
 #include <string>
 
 #include "program/Program.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "radio/Pulses.h"
 
 namespace {

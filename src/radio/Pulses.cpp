@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "program/Program.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "rotator/RotatorInterface.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "program/Program.h"
 #include "rotator/RotatorInterface.h"
 

@@ -1,7 +1,7 @@
 // Printer-port primitives of the rotator interface unit.
 #include "rotator/RotatorInterface.h"
 
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "program/Program.h"
 
 void SetPrinterPortAddresses(Program& p, int printerPort) {

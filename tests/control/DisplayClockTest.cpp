@@ -4,7 +4,7 @@
 
 #include "control/DisplayClock.h"
 #include "modes/TimeText.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 #include "support/TestSupport.h"
 
 namespace datafile_test {

@@ -5,7 +5,7 @@
 
 #include "datafiles/Float48.h"
 #include "datafiles/RecordFile.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 #include "support/TestSupport.h"
 
 namespace {

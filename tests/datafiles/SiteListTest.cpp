@@ -6,7 +6,7 @@
 
 #include "DataFileFixtures.h"
 #include "datafiles/SiteList.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 namespace {
 

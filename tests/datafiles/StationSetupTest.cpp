@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/StationSetup.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -2,7 +2,7 @@
 
 #include "display/Graphics.h"
 #include "display/WorldMap.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 namespace testing_support {
 

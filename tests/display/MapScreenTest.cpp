@@ -5,14 +5,14 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../platform/PngRead.h"
+#include "support/PngRead.h"
 #include "CoarseWorld.h"
 #include "DemoScene.h"
 #include "MapFixture.h"
 #include "display/MapMarks.h"
 #include "display/WorldMap.h"
-#include "platform/Frame.h"
-#include "platform/Png.h"
+#include "platform/pc/Frame.h"
+#include "platform/pc/Png.h"
 
 using namespace testing_support;
 

@@ -9,7 +9,7 @@
 #include "display/Graphics.h"
 #include "display/MapMarks.h"
 #include "display/WorldMap.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 using namespace testing_support;
 

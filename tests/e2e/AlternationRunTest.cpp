@@ -9,7 +9,7 @@
 #include "orbit/ElementSet.h"
 #include "orbit/OrbitState.h"
 #include "orbit/TrackState.h"
-#include "platform/InterfaceUnit.h"
+#include "platform/devices/InterfaceUnit.h"
 
 using namespace testing_support;
 using e2e::Snapshot;

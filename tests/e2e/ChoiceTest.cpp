@@ -8,7 +8,7 @@
 #include "StationFixture.h"
 #include "control/Start.h"
 #include "datafiles/Float48.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 using namespace testing_support;
 using e2e::RecordAll;

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "StationFixture.h"
-#include "platform/SerialTty.h"
+#include "platform/devices/SerialTty.h"
 
 using namespace testing_support;
 

@@ -14,7 +14,7 @@
 
 #include "StationFixture.h"
 #include "control/Start.h"
-#include "platform/HamlibDevices.h"
+#include "platform/devices/HamlibDevices.h"
 #include "support/Daemons.h"
 
 using namespace testing_support;

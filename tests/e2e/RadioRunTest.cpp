@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "StationFixture.h"
-#include "platform/InterfaceUnit.h"
-#include "platform/Serial.h"
+#include "platform/devices/InterfaceUnit.h"
+#include "platform/devices/Serial.h"
 
 using namespace testing_support;
 

@@ -252,6 +252,6 @@ TEST_P(RotatorStart, AWholePassInTestModeFollowsThePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RotatorStart, ::testing::Values(&kOrvela, &kMirvalo),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         testing_support::ProgramCaseName);
 
 }  // namespace

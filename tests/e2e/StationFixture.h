@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "StationData.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "support/TestSupport.h"
 
 namespace e2e {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "StationFixture.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 using namespace testing_support;
 using e2e::Snapshot;

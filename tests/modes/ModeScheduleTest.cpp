@@ -9,7 +9,7 @@
 #include "modes/ModeDisplay.h"
 #include "modes/ModeFile.h"
 #include "modes/TimeText.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "OrbitFixtures.h"
-#include "platform/ProgramExit.h"
+#include "platform/pc/ProgramExit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "RotatorFixture.h"
 #include "control/Loop.h"
-#include "platform/Text.h"
+#include "platform/pc/Text.h"
 
 using namespace rotator_test;
 using platform::AxisMode;
@@ -221,6 +221,6 @@ TEST_P(RotatorControlTest, NothingHappensWithControlOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RotatorControlTest, ::testing::Values(&kOrvela, &kMirvalo),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         testing_support::ProgramCaseName);
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Ports.h"
+#include "platform/pc/Clock.h"
+#include "platform/pc/Ports.h"
 
 namespace testing_support {
 

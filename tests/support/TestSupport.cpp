@@ -9,8 +9,8 @@
 
 #include "control/Start.h"
 #include "datafiles/Float48.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 namespace testing_support {
 

@@ -3,14 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "program/Program.h"
-#include "platform/Headless.h"
-#include "platform/ProgramExit.h"
+#include "platform/options/HeadlessRig.h"
+#include "platform/pc/ProgramExit.h"
 
 namespace testing_support {
 
@@ -63,4 +64,13 @@ int ExitOf(F f) {
 // Runs ProgramStart until it ends; records the exit code.
 void RunStart(Run& run);
 
+// Suites run once per program: each case is named by the program, and the
+// parameter prints as that name, so a test's name is the same in every build.
+inline std::string ProgramCaseName(const ::testing::TestParamInfo<const Variant*>& info) {
+  return info.param->name;
+}
+
 }  // namespace testing_support
+
+// How the test framework prints a program variant (found through the type).
+inline void PrintTo(const Variant* variant, std::ostream* os) { *os << variant->name; }

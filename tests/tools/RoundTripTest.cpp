@@ -11,8 +11,8 @@
 #include "datafiles/StationSetup.h"
 #include "display/WorldMap.h"
 #include "orbit/ElementSet.h"
-#include "platform/ProgramExit.h"
-#include "platform/Text.h"
+#include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 using namespace tool_tests;
 using Kind = stationdata::ProgramKind;

@@ -12,8 +12,8 @@
 #include "datafiles/Float48.h"
 #include "datafiles/RecordFile.h"
 #include "orbit/ElementLimits.h"
-#include "platform/Text.h"
-#include "platform/Utf8Keys.h"
+#include "platform/pc/Text.h"
+#include "platform/pc/Utf8Keys.h"
 
 namespace stationdata {
 

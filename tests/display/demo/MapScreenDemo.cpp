@@ -14,8 +14,8 @@
 #include "display/Graphics.h"
 #include "display/MapMarks.h"
 #include "display/WorldMap.h"
-#include "platform/Options.h"
-#include "platform/ProgramExit.h"
+#include "platform/options/Options.h"
+#include "platform/pc/ProgramExit.h"
 
 using namespace testing_support;
 

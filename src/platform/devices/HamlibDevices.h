@@ -1,0 +1,139 @@
+// Today's station hardware behind the printer port: a rotator controller and
+// a receiver driven by the station's network daemons. Toward the system they
+// behave like the interface unit and a receiver on the tuning lines; the
+// system's own rotator and tuning logic is unchanged.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/devices/HamlibLink.h"
+#include "platform/pc/Ports.h"
+
+namespace platform {
+
+// The rotator controller behind the rotator daemon, in place of the interface
+// unit: the latched count of each axis goes to the daemon in degrees once it
+// has stayed unchanged for a settling time; the comparison line answers from
+// the last position read back. Manual control is never reported.
+class RotctldUnit : public PortDevice {
+ public:
+  static constexpr int kSettleMs = 200;  // of the run's clock: longer than a ramp step
+  // Of real time: position reads at most four a second.
+  static constexpr int kPollMs = 250;
+  static constexpr int kRampStepMs = 20;  // a ramp latches its next count at once or 1 ms later
+
+  RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
+              std::function<int64_t()> realClockMs = {});
+  // Connects and reads the position once before the run (so that the
+  // start-up check finds the axes); false with the reason in error.
+  bool Open(std::string& error);
+
+  uint8_t In(int offset) override;
+  void Out(int offset, uint8_t value) override;
+  std::string Status() override;
+  void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
+  HamlibLink& Link() { return link_; }
+  // Told once each time the daemon goes away.
+  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
+  int Latched(int axis) const { return latched_[axis]; }
+  const std::string& LastCommand() const { return lastCommand_; }
+  // Every position sent, with the run's clock when it was sent.
+  struct Move { int64_t runMs; double az, el; };
+  const std::vector<Move>& Moves() const { return moves_; }
+
+ private:
+  enum class Asked { Nothing, Position, Move };
+  struct Ramp { bool on = false; int next = 0; int64_t atMs = 0; };
+  void Service();
+  void Latch(int axis, uint8_t value);
+  bool PositionMatches(int axis) const;
+
+  HamlibLink link_;
+  std::function<int64_t()> runMs_;
+  AxisCalibration calibration_;
+  uint8_t data_ = 0, control_ = 0x0C;
+  int latched_[2] = {0, 0};
+  int64_t latchedAt_[2] = {0, 0};
+  Ramp ramp_[2];
+  int sent_[2] = {0, 0};  // the power-on latch is no command
+  bool positionKnown_ = false;
+  double positionDeg_[2] = {0, 0};
+  bool errorReply_ = false;
+  Asked asked_ = Asked::Nothing;
+  int64_t lastPollRealMs_ = -1000000;
+  std::string lastCommand_;
+  std::vector<Move> moves_;
+  int pendingCounts_[2] = {0, 0};
+  bool wasConnected_ = false;
+  std::function<void(const std::string&)> notice_;
+};
+
+// A receiver behind the radio daemon, on the tuning lines of the printer
+// port: every Down or Up pulse of valid length moves it by the station's
+// tuning step, from the frequency read back while no pulse waits (so a pass
+// starts where the radio stands, also after a turn of its dial).
+class RigctldReceiver {
+ public:
+  static constexpr int kReadBackMs = 2000;  // of real time, while no pulse waits
+
+  RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
+                  std::function<int64_t()> realClockMs = {});
+  bool Open(std::string& error);
+  void SetTuningStepMHz(double step) { stepHz_ = step * 1e6; }
+  // A write of the printer port's control register (the tuning lines).
+  void ControlWritten(uint8_t value);
+  void Service();
+  std::string Status();
+  HamlibLink& Link() { return link_; }
+  void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
+  int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
+  double ReadBackHz() const { return readHz_; }
+
+ private:
+  enum class Asked { Nothing, Frequency, Set };
+
+  HamlibLink link_;
+  std::function<int64_t()> runMs_;
+  double stepHz_ = 0;
+  TuningPulses pulses_;
+  int pendingSteps_ = 0;  // pulses not yet sent to the radio
+  bool targetKnown_ = false;
+  double targetHz_ = 0, sentHz_ = -1, readHz_ = 0;
+  bool readKnown_ = false;
+  Asked asked_ = Asked::Nothing;
+  int64_t lastReadRealMs_ = -1000000;
+  bool wasConnected_ = false;
+  std::function<void(const std::string&)> notice_;
+};
+
+// What is on a printer port (the interface unit, a parallel port, the
+// daemon's rotator, nothing) with the daemon's receiver listening to its
+// control register; the device behind still sees every access.
+class TuningTap : public PortDevice {
+ public:
+  // showReceiver: this port's status carries the receiver's (one port does).
+  TuningTap(std::shared_ptr<PortDevice> inner, std::shared_ptr<RigctldReceiver> receiver, bool showReceiver)
+      : inner_(std::move(inner)), receiver_(std::move(receiver)), showReceiver_(showReceiver) {}
+  uint8_t In(int offset) override;
+  void Out(int offset, uint8_t value) override;
+  std::string Status() override;
+  void SetAxisCalibration(const AxisCalibration& c) override {
+    if (inner_) inner_->SetAxisCalibration(c);
+  }
+  void SetTuningStepMHz(double step) override;
+  void SetNotice(Notice notice) override;
+  void Close() override {
+    if (inner_) inner_->Close();
+  }
+  PortDevice* Inner() const { return inner_.get(); }
+
+ private:
+  std::shared_ptr<PortDevice> inner_;
+  std::shared_ptr<RigctldReceiver> receiver_;
+  bool showReceiver_;
+};
+
+}  // namespace platform

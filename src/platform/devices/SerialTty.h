@@ -1,0 +1,49 @@
+// A Linux serial device behind a UART port: the register writes set the
+// device up through termios, the modem-control outputs follow the modem
+// control register, and each transmitted byte is written as it comes.
+#pragma once
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/devices/Serial.h"
+
+namespace platform {
+
+// The termios form of the UART settings: raw bytes in and out, the speed of
+// the divisor, word length, parity and stop bits of the line control, no
+// flow control, the modem lines left alone on close. False when the speed
+// has no termios form (the speed is then left as it was).
+bool UartTermios(termios& t, const UartSettings& s);
+
+class SerialTty : public Uart {
+ public:
+  static std::shared_ptr<SerialTty> Open(const std::string& path, std::string& error);
+  ~SerialTty() override { Close(); }
+  void Close() override;  // the settings still to be applied, then the device closed
+  const std::string& Path() const { return path_; }
+  std::string Status() override;
+  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
+  // Why the device was given up during the run ("" while it works).
+  const std::string& Lost() const { return lost_; }
+
+ protected:
+  void Apply(const UartSettings& s, int64_t atMs) override;
+  void Transmit(uint8_t byte) override;
+  bool TransmitterEmpty() override;
+  void ModemControl(uint8_t value) override;
+
+ private:
+  SerialTty(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // A device that fails (unplugged, its other end gone) is closed and told
+  // once; the port then has nothing connected and the run goes on.
+  void GiveUp(int error);
+  int fd_;
+  std::string path_;
+  std::string lost_;
+  Notice notice_;
+};
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+// Parsing of the platform options and assembly of the platform they describe.
+#include "platform/options/Options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/devices/InterfaceUnit.h"
+#include "platform/devices/Parport.h"
+
+#include "platform/devices/HamlibDevices.h"
+#include "platform/devices/Serial.h"
+#include "platform/pc/Signals.h"
+#include "platform/frontends/StreamFrontEnd.h"
+#include "platform/frontends/TerminalFrontEnd.h"
+#ifdef STATION_HAVE_WINDOW
+#include "platform/frontends/WindowFrontEnd.h"
+#endif
+
+namespace platform {
+
+std::string HelpText(const std::string& program) {
+  return "Usage: " + program + " [options]\n"
+         "\n"
+         "Satellite tracking station controller. Run it in the station directory that\n"
+         "holds the data files (STNSETUP.DTA, RIGTUNE.DTA, ROTACAL.DTA, ROTECAL.DTA,\n"
+         "SITELIST.DTA, XPMODES.DTA, RADAT.SAT, KARPISTE.DTA). The options bind only the\n"
+         "platform; what the program does comes from the data files alone.\n"
+         "\n"
+         "Options:\n"
+         "  --display terminal|window|none\n"
+         "                            where the screen is shown (default: terminal).\n"
+         "                            window: a window of its own (closing it ends the\n"
+         "                            run as F10 does), when this build has it.\n"
+         "                            none: nothing is shown while the run lasts, keys\n"
+         "                            come from standard input, the last screen is\n"
+         "                            printed when the run ends. The end of standard\n"
+         "                            input does not end the run: a station without a\n"
+         "                            display tracks until it is stopped (F10 typed,\n"
+         "                            or a signal such as SIGTERM).\n"
+         "  --adapter vga|cga|none    what the graphics detection finds (default: vga)\n"
+         "  --pace MS                 shortest time between two clock readings of the\n"
+         "                            tracking loop, 1-1000 ms (default: 100)\n"
+         "  --screenshot FILE         write a PNG of the screen at the end of the run (of\n"
+         "                            the map, when the end screen replaced it)\n"
+         "  --screenshot-dir DIR      where F12 saves PNG screenshots (default: .)\n"
+         "  --lpt1 DEVICE, --lpt2 DEVICE\n"
+         "                            what printer port 1 (378h) or 2 (278h) reaches: the\n"
+         "                            rotator interface unit and the receiver's Up/Down\n"
+         "                            lines. DEVICE is one of\n"
+         "                              /dev/parportN  a parallel port (ppdev; group lp)\n"
+         "                              sim[:KEY=VALUE,...]  the simulated interface unit\n"
+         "                                and receiver; keys: az=auto|manual|absent,\n"
+         "                                el=auto|manual|absent, azpark=N, elpark=N (counts\n"
+         "                                0-255 at start, default 128 and 20), azrate=R,\n"
+         "                                elrate=R (counts a second, default 4 and 2),\n"
+         "                                rx=START/STEP (receiver MHz, e.g. rx=145.900/0.005)\n"
+         "                              rotctld[:HOST[:PORT]]  a rotator controller behind\n"
+         "                                the station's rotator daemon (default localhost:4533)\n"
+         "                              none  nothing connected (reads FFh)\n"
+         "                            default: /dev/parport0 for port 1 and /dev/parport1\n"
+         "                            for port 2 when they exist, otherwise none\n"
+         "  --rig rigctld[:HOST[:PORT]]\n"
+         "                            a receiver behind the station's radio daemon\n"
+         "                            (default localhost:4532) on the Up/Down tuning lines:\n"
+         "                            each pulse moves it by the station's tuning step\n"
+         "  --port-log FILE           write every port access to FILE, one line each:\n"
+         "                            ms since start, in/out, address, value (hex)\n"
+         "  --clock YYYY-MM-DDTHH:MM:SS\n"
+         "                            the PC clock starts at this local date and time\n"
+         "                            and then runs in real time\n"
+         "  --com1 DEVICE ... --com4 DEVICE\n"
+         "                            what the serial port at 3F8h, 2F8h, 3E8h or 2E8h\n"
+         "                            reaches: a serial device such as /dev/ttyS0 or\n"
+         "                            /dev/ttyUSB0 (set up by the CAT file's set-up line),\n"
+         "                            log:FILE (each setting and byte written to FILE),\n"
+         "                            or none. Without the option nothing is connected:\n"
+         "                            CAT commands reach a radio only on a port named here.\n"
+         "  --help                    show this text\n"
+         "\n"
+         "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
+         "often keep F1 and F10 for themselves: Esc followed by a digit is that function\n"
+         "key (Esc 1 = F1, Esc 5 = F5, Esc 0 = F10). F12 saves a PNG screenshot, named\n"
+         "by program and time.\n";
+}
+
+OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions& o,
+                           std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      hasValue = true;
+    }
+    auto need = [&](std::string& out) {
+      if (hasValue) { out = value; return true; }
+      if (i + 1 >= args.size()) { error = "option " + a + " needs a value"; return false; }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") return OptionsResult::Help;
+    if (a == "--display") {
+      if (!need(o.display)) return OptionsResult::Error;
+      if (o.display != "terminal" && o.display != "none" && o.display != "window") {
+        error = "unknown display '" + o.display + "' (terminal, none or window)";
+        return OptionsResult::Error;
+      }
+    } else if (a == "--adapter") {
+      if (!need(o.adapter)) return OptionsResult::Error;
+      if (o.adapter != "vga" && o.adapter != "cga" && o.adapter != "none") {
+        error = "unknown adapter '" + o.adapter + "' (vga, cga or none)";
+        return OptionsResult::Error;
+      }
+    } else if (a == "--pace") {
+      std::string v;
+      if (!need(v)) return OptionsResult::Error;
+      char* end = nullptr;
+      long ms = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || ms < 1 || ms > 1000) {
+        error = "--pace needs a number of milliseconds from 1 to 1000";
+        return OptionsResult::Error;
+      }
+      o.paceMs = static_cast<int>(ms);
+    } else if (a == "--screenshot") {
+      if (!need(o.screenshot)) return OptionsResult::Error;
+    } else if (a == "--screenshot-dir") {
+      if (!need(o.screenshotDir)) return OptionsResult::Error;
+    } else if (a == "--lpt1" || a == "--lpt2") {
+      std::string& device = o.lpt[a == "--lpt1" ? 0 : 1];
+      if (!need(device)) return OptionsResult::Error;
+      InterfaceUnitSettings unit;
+      if (device.rfind("sim", 0) == 0 && !ParseInterfaceUnit(device, unit, error)) return OptionsResult::Error;
+      DaemonAddress daemon;
+      if (device.rfind("rotctld", 0) == 0 && !ParseDaemonAddress(device.substr(7), 4533, daemon, error)) {
+        error = a + " " + device + ": " + error;
+        return OptionsResult::Error;
+      }
+      if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0 &&
+          device.rfind("rotctld", 0) != 0) {
+        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...], rotctld[:HOST[:PORT]] or none";
+        return OptionsResult::Error;
+      }
+    } else if (a == "--rig") {
+      if (!need(o.rig)) return OptionsResult::Error;
+      DaemonAddress daemon;
+      if (o.rig.rfind("rigctld", 0) != 0) {
+        error = "--rig " + o.rig + ": the receiver is rigctld[:HOST[:PORT]]";
+        return OptionsResult::Error;
+      }
+      if (!ParseDaemonAddress(o.rig.substr(7), 4532, daemon, error)) {
+        error = "--rig " + o.rig + ": " + error;
+        return OptionsResult::Error;
+      }
+    } else if (a == "--port-log") {
+      if (!need(o.portLog)) return OptionsResult::Error;
+    } else if (a == "--clock") {
+      if (!need(o.clockStart)) return OptionsResult::Error;
+      int y, mo, d, h, mi, se;
+      if (!ParseClockStart(o.clockStart, y, mo, d, h, mi, se)) {
+        error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS (years 1980-2099)";
+        return OptionsResult::Error;
+      }
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      std::string& device = o.com[a[5] - '1'];
+      if (!need(device)) return OptionsResult::Error;
+      if (!SerialSpecValid(device)) {
+        error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
+        return OptionsResult::Error;
+      }
+    } else {
+      error = "unknown option '" + args[i] + "'";
+      return OptionsResult::Error;
+    }
+  }
+  return OptionsResult::Run;
+}
+
+
+std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptions& o, Clock* clock,
+                                                             std::string& warnings) {
+  std::array<std::shared_ptr<PortDevice>, 4> devices;
+  for (int i = 0; i < 4; ++i) {
+    std::string error;
+    auto uart = OpenSerialDevice(o.com[i], clock, error);
+    if (uart) uart->SetPortName("COM" + std::to_string(i + 1));
+    devices[i] = uart;
+    if (!error.empty()) warnings += "serial port COM" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
+  }
+  return devices;
+}
+
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning) {
+  if (device == "none") return nullptr;
+  if (device.rfind("sim", 0) == 0) {
+    InterfaceUnitSettings settings;
+    if (!ParseInterfaceUnit(device, settings, warning)) return nullptr;
+    return std::make_shared<SimulatedInterfaceUnit>(clock, settings);
+  }
+  if (device.rfind("rotctld", 0) == 0) {
+    DaemonAddress address;
+    if (!ParseDaemonAddress(device.substr(7), 4533, address, warning)) return nullptr;
+    auto unit = std::make_shared<RotctldUnit>(address, [&clock] { return clock.MonotonicMs(); });
+    // A daemon not there yet is reported and tried again during the run.
+    if (!unit->Open(warning)) warning += "; tried again during the run";
+    return unit;
+  }
+  return ParportDevice::Open(device, LinuxParportDriver(), warning);
+}
+
+std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& error) {
+  std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
+  if (!o.clockStart.empty()) {
+    int y, mo, d, h, mi, se;
+    ParseClockStart(o.clockStart, y, mo, d, h, mi, se);
+    clock = std::make_unique<StartedClock>(y, mo, d, h, mi, se);
+  }
+  // The ports are bound before the screen is taken, so that a device that
+  // cannot be used is reported on a terminal that can still show it.
+  std::shared_ptr<PortDevice> printerPorts[2];
+  for (int port = 1; port <= 2; ++port) {
+    std::string device = o.lpt[port - 1];
+    if (device.empty()) {
+      std::string fallback = port == 1 ? "/dev/parport0" : "/dev/parport1";
+      std::error_code ec;
+      device = std::filesystem::exists(fallback, ec) ? fallback : "none";
+    }
+    std::string warning;
+    printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
+    if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
+  }
+  if (!o.rig.empty()) {
+    // The receiver listens to the tuning lines of both printer ports (the
+    // program drives the one its station set-up names).
+    DaemonAddress address;
+    std::string warning;
+    ParseDaemonAddress(o.rig.substr(7), 4532, address, warning);
+    Clock* runClock = clock.get();
+    auto receiver = std::make_shared<RigctldReceiver>(address, [runClock] { return runClock->MonotonicMs(); });
+    if (!receiver->Open(warning)) std::fprintf(stderr, "receiver: %s; tried again during the run\n", warning.c_str());
+    for (int port = 0; port < 2; ++port)
+      printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
+  }
+  std::string warnings;
+  auto serial = OpenSerialDevices(o, clock.get(), warnings);
+  if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
+  std::unique_ptr<FrontEnd> fe;
+  if (o.display == "terminal") {
+    auto t = TerminalFrontEnd::Open(error);
+    if (!t) return nullptr;
+    fe = std::move(t);
+  } else if (o.display == "none") {
+    InstallSignalHandlers();
+    fe = std::make_unique<StreamFrontEnd>();
+  } else {
+#ifdef STATION_HAVE_WINDOW
+    auto w = WindowFrontEnd::Open(error);
+    if (!w) return nullptr;
+    InstallSignalHandlers();
+    fe = std::move(w);
+#else
+    error = "the window front end is not part of this build (it needs libsdl2-dev)";
+    return nullptr;
+#endif
+  }
+  auto p = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(o.directory), o.paceMs);
+  p->Ports().Attach(0x378, 3, printerPorts[0]);
+  p->Ports().Attach(0x278, 3, printerPorts[1]);
+  for (int i = 0; i < 4; ++i) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
+  // Without a screen a device fault is told at once; otherwise when the terminal is back.
+  p->Notices().SetImmediate(o.display == "none");
+  if (!o.portLog.empty() && !p->Ports().OpenLog(o.portLog, p->ClockSource(), error)) return nullptr;
+  p->SetAdapter(o.adapter == "cga" ? Adapter::Cga : o.adapter == "none" ? Adapter::None : Adapter::Vga);
+  p->SetScreenshots(o.screenshot, o.screenshotDir);
+  return p;
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The notices of a run.
+#include "platform/pc/Notices.h"
+
+#include <cstdio>
+
+namespace platform {
+
+void NoticeBoard::Tell(const std::string& line) {
+  told_.push_back(line);
+  if (immediate_) Flush();
+}
+
+void NoticeBoard::TellStanding(const std::string& line) {
+  if (!standing_.empty()) standing_ += "  |  ";
+  standing_ += line;
+  Tell(line);
+}
+
+void NoticeBoard::Flush() {
+  for (; flushed_ < told_.size(); ++flushed_) std::fprintf(stderr, "%s\n", told_[flushed_].c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// What the operator is told beside the system's own screen: faults of the
+// attached devices during a run (a serial device gone, a station daemon
+// away), which the device line shows as they happen, and the run's own
+// notices (an old element set), which the device line keeps showing while
+// the run lasts. Each is also told in one line on standard error: at once
+// when no screen is taken (no display), otherwise when the run ends and the
+// terminal is back, so that the line neither breaks the screen nor is lost
+// with it.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class NoticeBoard {
+ public:
+  void SetImmediate(bool immediate) { immediate_ = immediate; }
+  void Tell(const std::string& line);
+  // Told as Tell does, and kept on the device line for the rest of the run.
+  void TellStanding(const std::string& line);
+  // The standing notices, joined, for the device line ("" for none).
+  const std::string& Standing() const { return standing_; }
+  // The lines kept so far, on standard error (once).
+  void Flush();
+  // Every line told in this run, for tests.
+  const std::vector<std::string>& Told() const { return told_; }
+
+ private:
+  bool immediate_ = false;
+  std::vector<std::string> told_;
+  std::string standing_;
+  size_t flushed_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+// The daemon rotator and receiver behind the printer port, driven register by
+// register as the system drives the interface unit, against the real dummy
+// daemons on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/devices/HamlibDevices.h"
+#include "support/Daemons.h"
+
+using namespace testing_support;
+using namespace platform;
+
+namespace {
+
+// A calibration of 1 count per 2 degrees of azimuth from 0, 2 counts per degree of elevation.
+AxisCalibration Scales() {
+  AxisCalibration s;
+  s.known = true;
+  s.azCountAtRef = 10;
+  s.azCountAtEnd = 190;
+  s.azCountsPerDeg = 0.5;
+  s.azRefDeg = 0;
+  s.elCountAtZero = 20;
+  s.elCountsPerDeg = 2;
+  return s;
+}
+
+// The interface unit's way of latching a count into an axis (0 azimuth, 1 elevation).
+void WriteAxis(PortDevice& d, int axis, uint8_t value) {
+  uint8_t c = d.In(2);
+  c = axis == 1 ? (c & ~0x08) : (c | 0x08);
+  d.Out(2, c);
+  d.Out(0, value);
+  d.Out(2, c | 0x01);
+  d.Out(2, c & ~0x01);
+}
+bool Reached(PortDevice& d, int axis) {
+  uint8_t c = d.In(2);
+  d.Out(2, axis == 1 ? (c & ~0x08) : (c | 0x08));
+  return (d.In(1) & 0x10) != 0;
+}
+
+// Serves the device in real time until the condition holds, at most 20 s.
+template <typename F>
+bool Until(PortDevice& d, int64_t& runMs, F cond) {
+  for (int i = 0; i < 2000; ++i) {
+    if (cond()) return true;
+    d.In(1);
+    runMs += 10;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return cond();
+}
+
+std::pair<double, double> Position(Daemon& rotctld) {
+  auto lines = rotctld.Ask("p", 2);
+  if (lines.size() < 2) return {NAN, NAN};
+  return {std::stod(lines[0]), std::stod(lines[1])};
+}
+
+TEST(RotctldUnit, SettledTargetsGoToTheDaemonAndRampsMoveNothing) {
+  Daemon rotctld("rotctld");
+  if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
+  int64_t runMs = 0;
+  RotctldUnit unit({"127.0.0.1", rotctld.Port()}, [&] { return runMs; });
+  unit.SetAxisCalibration(Scales());
+  std::string error;
+  ASSERT_TRUE(unit.Open(error)) << error;
+  EXPECT_TRUE(unit.In(1) & 0x80) << "connected";
+  EXPECT_FALSE(unit.In(1) & 0x08) << "never under hand control";
+
+  // The start-up check's slow ramp: both axes answer where the rotator stands
+  // (az 0 = count 10, el 0 = count 20), and nothing is sent.
+  for (int axis = 0; axis < 2; ++axis) {
+    int found = -1;
+    for (int v = 0; v < 256 && found < 0; ++v) {
+      WriteAxis(unit, axis, static_cast<uint8_t>(v));
+      runMs += 1;
+      if (Reached(unit, axis)) found = v;
+    }
+    EXPECT_EQ(found, axis == 0 ? 9 : 19) << "axis " << axis;
+  }
+  runMs += 5000;
+  unit.In(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  unit.In(1);
+  EXPECT_EQ(unit.LastCommand(), "");
+  auto [az0, el0] = Position(rotctld);
+  EXPECT_EQ(az0, 0.0);
+  EXPECT_EQ(el0, 0.0);
+
+  // A target one count above where the elevation ramp stopped (the
+  // horizon, count 20) is a position, not the ramp going on.
+  WriteAxis(unit, 0, 20);  // az (20 - 10) / 0.5 = 20 degrees
+  WriteAxis(unit, 1, 20);
+  runMs += RotctldUnit::kSettleMs;
+  ASSERT_TRUE(Until(unit, runMs, [&] { return !unit.LastCommand().empty(); }));
+  EXPECT_EQ(unit.LastCommand(), "P 20.0 0.0");
+  // A target, then another before it settles: only the settled one is sent.
+  WriteAxis(unit, 0, 40);
+  WriteAxis(unit, 1, 30);
+  runMs += 100;
+  WriteAxis(unit, 0, 30);  // az (30 - 10) / 0.5 = 40 degrees
+  WriteAxis(unit, 1, 40);  // el (40 - 20) / 2 = 10 degrees
+  unit.In(1);
+  EXPECT_EQ(unit.LastCommand(), "P 20.0 0.0");
+  runMs += RotctldUnit::kSettleMs;
+  ASSERT_TRUE(Until(unit, runMs, [&] { return unit.LastCommand() != "P 20.0 0.0"; }));
+  EXPECT_EQ(unit.LastCommand(), "P 40.0 10.0");
+  EXPECT_EQ(unit.Moves().size(), 2u);
+  EXPECT_FALSE(Reached(unit, 0)) << "the dummy turns about 6 degrees a second";
+  ASSERT_TRUE(Until(unit, runMs, [&] { return Reached(unit, 0) && Reached(unit, 1); }));
+  auto [az, el] = Position(rotctld);
+  EXPECT_NEAR(az, 40.0, 2.0);
+  EXPECT_NEAR(el, 10.0, 0.5);
+}
+
+TEST(RotctldUnit, DaemonGoneIsNotConnectedAndControlResumesWhenItIsBack) {
+  Daemon rotctld("rotctld");
+  if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
+  int64_t runMs = 0;
+  RotctldUnit unit({"127.0.0.1", rotctld.Port()}, [&] { return runMs; });
+  unit.SetAxisCalibration(Scales());
+  std::string error;
+  ASSERT_TRUE(unit.Open(error)) << error;
+  rotctld.Stop();
+  ASSERT_TRUE(Until(unit, runMs, [&] { return !(unit.In(1) & 0x80); }));
+  EXPECT_NE(unit.Status().find("not connected"), std::string::npos) << unit.Status();
+  // Targets while it is away are not queued; the one latched when it is back is sent.
+  WriteAxis(unit, 0, 50);
+  WriteAxis(unit, 1, 30);
+  runMs += RotctldUnit::kSettleMs;
+  unit.In(1);
+  ASSERT_TRUE(rotctld.Start());
+  ASSERT_TRUE(Until(unit, runMs, [&] { return (unit.In(1) & 0x80) && !unit.LastCommand().empty(); }));
+  EXPECT_EQ(unit.LastCommand(), "P 80.0 5.0");
+}
+
+TEST(RotctldUnit, AbsentDaemonIsReportedAndReadsAsNoController) {
+  Daemon rotctld("rotctld");
+  if (!rotctld.Running()) GTEST_SKIP() << "rotctld is not installed";
+  rotctld.Stop();
+  int64_t runMs = 0;
+  RotctldUnit unit({"127.0.0.1", rotctld.Port()}, [&] { return runMs; });
+  std::string error;
+  EXPECT_FALSE(unit.Open(error));
+  EXPECT_NE(error.find("127.0.0.1"), std::string::npos) << error;
+  EXPECT_EQ(unit.In(1) & 0x98, 0) << "not connected, not manual, no comparison";
+}
+
+void Pulse(PortDevice& d, uint8_t pattern, int64_t& runMs, int ms) {
+  d.Out(2, pattern);
+  runMs += ms;
+  d.Out(2, 0x04);
+  runMs += ms;
+}
+
+TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
+  Daemon rigctld("rigctld");
+  if (!rigctld.Running()) GTEST_SKIP() << "rigctld is not installed";
+  ASSERT_EQ(rigctld.Ask("F 145900000", 1), std::vector<std::string>{"RPRT 0"});
+  int64_t runMs = 0;
+  auto receiver = std::make_shared<RigctldReceiver>(DaemonAddress{"127.0.0.1", rigctld.Port()},
+                                                    [&] { return runMs; });
+  std::string error;
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  TuningTap rx(nullptr, receiver, true);
+  rx.SetTuningStepMHz(0.005);
+  auto frequency = [&] {
+    auto l = rigctld.Ask("f", 1);
+    return l.empty() ? -1.0 : std::stod(l[0]);
+  };
+  auto settle = [&](double hz) { return Until(rx, runMs, [&] { return frequency() == hz; }); };
+  // Three Down pulses, one glitch of 1 ms that is no pulse, one Up pulse.
+  for (int i = 0; i < 3; ++i) Pulse(rx, 0x06, runMs, 60);
+  ASSERT_TRUE(settle(145885000));
+  Pulse(rx, 0x06, runMs, 1);
+  Pulse(rx, 0x00, runMs, 60);
+  ASSERT_TRUE(settle(145890000));
+  EXPECT_EQ(receiver->Pulses(-1), 3);
+  EXPECT_EQ(receiver->Pulses(+1), 1);
+  // The operator turns the dial between passes: the next pulse starts there.
+  ASSERT_EQ(rigctld.Ask("F 435000000", 1), std::vector<std::string>{"RPRT 0"});
+  ASSERT_TRUE(Until(rx, runMs, [&] { return receiver->ReadBackHz() == 435000000; }));
+  Pulse(rx, 0x00, runMs, 60);
+  ASSERT_TRUE(settle(435005000));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The serial ports: the termios form of each set-up, the UART register model
+// seen through its log, and a Linux serial device played by a pseudo-terminal,
+// whose other end receives the bytes and settings as a radio would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/pc/Clock.h"
+#include "platform/options/Options.h"
+#include "platform/devices/Serial.h"
+#include "platform/devices/SerialTty.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// The register writes of a set-up as the program makes them (16-bit writes
+// with a zero high byte), then the bytes of a line after a status read each.
+void ProgramPort(PortDevice& d, int divisor, uint8_t lineControl) {
+  auto w = [&d](int reg, uint8_t v) { d.Out(reg, v); d.Out(reg + 1, 0); };
+  w(3, 0x80);
+  w(0, static_cast<uint8_t>(divisor & 0xFF));
+  w(1, static_cast<uint8_t>(divisor >> 8));
+  w(3, 0);
+  w(3, lineControl);
+}
+void Send(PortDevice& d, const std::string& bytes) {
+  for (char c : bytes) {
+    EXPECT_TRUE(d.In(5) & 0x40) << "transmitter empty";
+    d.Out(0, static_cast<uint8_t>(c));
+    d.Out(1, 0);
+  }
+}
+
+struct SettingsCase {
+  const char* line;
+  int divisor;
+  uint8_t lineControl;
+  speed_t speed;
+  tcflag_t size;
+  bool parity, odd, twoStop;
+  const char* text;
+};
+const SettingsCase kSettings[] = {
+    {"com2 1200baud 8bit 1stop", 96, 0x03, B1200, CS8, false, false, false, "1200 8N1"},
+    {"com1 9600baud 8bit even 2stop", 12, 0x1F, B9600, CS8, true, false, true, "9600 8E2"},
+    {"com3 300baud 7bit odd 1stop", 384, 0x0A, B300, CS7, true, true, false, "300 7O1"},
+    {"com4 2400baud 5bit 5stop", 48, 0x04, B2400, CS5, false, false, true, "2400 5N1.5"},
+    {"com1 4800baud 6bit odd 2stop", 24, 0x0D, B4800, CS6, true, true, true, "4800 6O2"},
+};
+
+TEST(Serial, TermiosSettingBySetting) {
+  for (const auto& c : kSettings) {
+    termios t{};
+    t.c_iflag = ICRNL | IXON | IXOFF;  // what a terminal line starts with
+    t.c_oflag = OPOST | ONLCR;
+    t.c_lflag = ICANON | ECHO | ISIG;
+    t.c_cflag = CRTSCTS | HUPCL | PARODD | CSTOPB | CS8;
+    ASSERT_TRUE(UartTermios(t, {c.divisor, c.lineControl})) << c.line;
+    EXPECT_EQ(cfgetospeed(&t), c.speed) << c.line;
+    EXPECT_EQ(cfgetispeed(&t), c.speed) << c.line;
+    EXPECT_EQ(t.c_cflag & CSIZE, c.size) << c.line;
+    EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity) << c.line;
+    if (c.parity) {
+      EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd) << c.line;
+    }
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop) << c.line;
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD)) << "no modem wait: " << c.line;
+    EXPECT_EQ(t.c_cflag & (CRTSCTS | HUPCL), 0u) << "no hardware flow control, lines kept on close";
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL), 0u) << "no software flow control, bytes unchanged";
+    EXPECT_EQ(t.c_oflag & OPOST, 0u) << "output raw";
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u) << "input raw";
+    EXPECT_EQ(UartSettings({c.divisor, c.lineControl}).Text(), c.text);
+  }
+  termios t{};
+  EXPECT_FALSE(UartTermios(t, {7, 0x03})) << "16457 baud has no termios speed";
+}
+
+TEST(Serial, LogOfSettingsAndBytes) {
+  const std::string dir = testing_support::MakeTempDir("serial");
+  const std::string path = dir + "/com1.log";
+  VirtualClock clock(2026, 1, 1, 12, 0, 0);
+  clock.Advance(5000);  // milliseconds count from the opening of the log
+  std::string error;
+  {
+    auto log = SerialLog::Open(path, &clock, error);
+    ASSERT_TRUE(log) << error;
+    log->SetPortName("COM1");
+    EXPECT_EQ(log->Status(), "COM1 not set up");
+    clock.Advance(1520);
+    ProgramPort(*log, 12, 0x1F);
+    EXPECT_EQ(log->Status(), "COM1 9600 8E2, 0 bytes sent");
+    clock.Advance(3);
+    Send(*log, "H");
+    ProgramPort(*log, 12, 0x1F);  // the same set-up again: no change
+    Send(*log, "i");
+    EXPECT_EQ(log->Status(), "COM1 9600 8E2, 2 bytes sent");
+    clock.Advance(10);
+    ProgramPort(*log, 96, 0x03);  // a set-up line only: no byte follows
+    clock.Advance(100);
+  }
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "1520 set 9600 8E2\n1523 tx 48\n1523 tx 69\n1533 set 1200 8N1\n");
+  EXPECT_FALSE(SerialLog::Open(dir + "/no/such/dir/x.log", &clock, error));
+  EXPECT_NE(error.find("x.log"), std::string::npos) << error;
+}
+
+TEST(Serial, APseudoTerminalReceivesWhatARadioWould) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string name = ttyname(slave);
+  std::string error;
+  auto tty = SerialTty::Open(name, error);
+  ASSERT_TRUE(tty) << error;
+  for (const auto& c : kSettings) {
+    ProgramPort(*tty, c.divisor, c.lineControl);
+    Send(*tty, std::string("FA") + c.text + ";");
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), c.speed) << c.line;
+    // A pseudo-terminal keeps the speed, the stop bits and the parity sense
+    // (it forces 8 bits without parity, which the termios test above covers).
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop) << c.line;
+    EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd) << c.line;
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u) << c.line;
+    // The bytes arrive at the other end unchanged and without line ends.
+    std::string got;
+    const std::string want = std::string("FA") + c.text + ";";
+    while (got.size() < want.size()) {
+      pollfd pfd{master, POLLIN, 0};
+      ASSERT_GT(poll(&pfd, 1, 2000), 0) << "bytes missing: " << got;
+      char buf[256];
+      ssize_t n = read(master, buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, want) << c.line;
+  }
+  tty.reset();
+  close(slave);
+  close(master);
+}
+
+TEST(Serial, DevicesThatCannotBeUsed) {
+  std::string error;
+  EXPECT_FALSE(OpenSerialDevice("/no/such/ttyS9", nullptr, error));
+  EXPECT_NE(error.find("/no/such/ttyS9"), std::string::npos) << error;
+  EXPECT_FALSE(OpenSerialDevice("/dev/null", nullptr, error));
+  EXPECT_NE(error.find("not a serial device"), std::string::npos) << error;
+  EXPECT_FALSE(OpenSerialDevice("none", nullptr, error));
+  EXPECT_EQ(error, "");
+
+  // Options: a bad device name is an option error; one that cannot be opened
+  // is reported and leaves the port with nothing connected.
+  PlatformOptions o;
+  EXPECT_EQ(ParseOptions({"--com1", "log:/tmp/x.log", "--com4=/dev/ttyUSB0", "--com2", "none"}, o, error),
+            OptionsResult::Run);
+  EXPECT_EQ(o.com[0], "log:/tmp/x.log");
+  EXPECT_EQ(o.com[3], "/dev/ttyUSB0");
+  EXPECT_EQ(ParseOptions({"--com2", "ttyS1"}, o, error), OptionsResult::Error);
+  EXPECT_EQ(ParseOptions({"--com5", "none"}, o, error), OptionsResult::Error);
+  EXPECT_EQ(ParseOptions({"--com3"}, o, error), OptionsResult::Error);
+  o.com = {"/no/such/ttyS9", "", "none", ""};
+  std::string warnings;
+  auto devices = OpenSerialDevices(o, nullptr, warnings);
+  for (const auto& d : devices) EXPECT_FALSE(d);
+  EXPECT_EQ(warnings, "serial port COM1: cannot open the serial device /no/such/ttyS9: No such file or directory; nothing connected\n");
+  EXPECT_NE(HelpText("orvela").find("--com1 DEVICE"), std::string::npos);
+}
+
+}  // namespace
