@@ -19,7 +19,7 @@ struct WindowFrontEnd::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texWidth = 0, texHeight = 0;
-  std::vector<uint32_t> argb;
+  std::vector<uint32_t> rgb;  // the frame as the texture holds it, 0x00RRGGBB
 };
 
 WindowFrontEnd::WindowFrontEnd() : sdl_(new Sdl) {}
@@ -97,7 +97,7 @@ void WindowFrontEnd::Present(const Display& d) {
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     s.texWidth = width;
     s.texHeight = height;
-    s.argb.assign(static_cast<size_t>(width) * height, 0);
+    s.rgb.assign(static_cast<size_t>(width) * height, 0);
     // CGA's 640 x 200 is shown with its lines doubled.
     SDL_RenderSetLogicalSize(s.renderer, width, height < 400 ? height * 2 : height);
     SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
@@ -113,7 +113,7 @@ void WindowFrontEnd::Present(const Display& d) {
         last = c;
       }
     if (last < first) continue;
-    uint32_t* top = &s.argb[static_cast<size_t>(r) * cellHeight * width];
+    uint32_t* top = &s.rgb[static_cast<size_t>(r) * cellHeight * width];
     for (int c = first; c <= last; ++c) RenderCellRgb(d, c, r, top + c * 8, width);
     const SDL_Rect band{first * 8, r * cellHeight, (last - first + 1) * 8, cellHeight};
     SDL_UpdateTexture(s.texture, &band, top + first * 8, width * 4);
