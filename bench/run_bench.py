@@ -42,8 +42,12 @@ def main():
                              capture_output=True, text=True, env=env).stdout
         peers.append(json.loads(out))
         if os.path.isfile(peer_js):
-            out = subprocess.run(["node", peer_js, tle, "1.0"], check=True, capture_output=True, text=True).stdout
-            js.append(json.loads(out))
+            run = subprocess.run(["node", peer_js, tle, "1.0"], capture_output=True, text=True)
+            if run.returncode == 0:
+                js.append(json.loads(run.stdout))
+            else:
+                print("satellite.js could not run; measuring without it:\n" + run.stderr[-600:], flush=True)
+                peer_js = ""
 
     ours_eval = statistics.median(seconds(o["BM_PropagateAndLookAngles/iss_orvela"]) for o in orbit)
     ours_1 = statistics.median(s["BM_CompleteSearches/orvela_1_day"]["per_simulated_day"] for s in search)
