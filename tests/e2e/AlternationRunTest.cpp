@@ -159,7 +159,11 @@ TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
     ASSERT_GT(downBeforeUp, 0) << "SO-50's pass was tuned by Down pulses";
     EXPECT_EQ(firstOfAo7.up, downBeforeUp) << "all given back";
     EXPECT_EQ(firstOfAo7.down - downBeforeUp, 20) << "then the switch pulses";
-    const int switchedAt = Seconds(firstAo7->At(at.clockCol, at.clockRow, 10));
+    // The switch time from the first AO-7 screen with the clock (MIRVALO's
+    // clock stands in the map image, which the switch puts back).
+    const Snapshot* clocked = firstAo7;
+    while (clocked != &shots.back() && clocked->At(at.clockCol + 1, at.clockRow, 1) == " ") ++clocked;
+    const int switchedAt = Seconds(clocked->At(at.clockCol, at.clockRow, 10));
     EXPECT_GE(switchedAt, DaySeconds(ao7.aos) - 1);
     EXPECT_LE(switchedAt, DaySeconds(ao7.aos) + 26 + 8) << "the first search step above the horizon, and the preparation";
     const std::string two = v->IsOrvela() ? "2. " : " 2. ";
