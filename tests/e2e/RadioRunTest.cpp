@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "StationFixture.h"
@@ -38,9 +39,10 @@ struct PassRun {
 };
 
 // SO-50 from 11:30 on 21 January 2018 in test mode, 10 s added to each clock reading.
-PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs) {
+PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs,
+                  const std::function<std::string(std::string)>& editIni = nullptr) {
   PassRun r;
-  r.dir = e2e::BuildStation(v);
+  r.dir = e2e::BuildStation(v, "", editIni);
   if (!catFile.empty()) WriteFile(r.dir, "SO-50com.dta", std::vector<uint8_t>(catFile.begin(), catFile.end()));
   r.run = MakeRunAt(v, r.dir, 2018, 1, 21, 11, 30, 0, 100);
   Program& p = *r.run->program;
@@ -152,6 +154,41 @@ TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
     CheckPulseTunedPass(*v);
+  }
+}
+
+// SO-50 with its downlink not filled in (0 in the table): its receive
+// frequency is the receiver offset, 873,597 steps below the start frequency.
+// The receiver cannot follow it: no Down pulse, the start frequency on the
+// screen, nothing given back, and the loop goes on at its pace all through
+// the pass.
+TEST(RadioRun, ASatelliteWithoutADownlinkGetsNoPulsesAndTheLoopGoesOn) {
+  auto noDownlink = [](std::string ini) {
+    const std::string from = "downlinkMHz = 436.795";
+    return ini.replace(ini.find(from), from.size(), "downlinkMHz = 0");
+  };
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    SCOPED_TRACE(v->name);
+    PassRun r = TrackSo50(*v, "", 45 * 1000, noDownlink);
+    const std::vector<Moment>& m = r.moments;
+    int above = 0;
+    for (size_t i = 1; i < m.size(); ++i) {
+      ASSERT_GT(m[i].now, m[i - 1].now) << "the clock moves with every pass";
+      if (m[i - 1].elevation < 0) continue;
+      ++above;
+      ASSERT_LT(m[i].atMs - m[i - 1].atMs, 1000) << "a loop pass of the pass at " << m[i].atMs << " ms took over a second";
+    }
+    EXPECT_GT(above, 20) << "the whole pass was tracked";
+    EXPECT_LT(m.back().elevation, 0) << "and it has ended";
+    EXPECT_EQ(r.receiver->DownPulses(), 0);
+    EXPECT_EQ(r.receiver->UpPulses(), 0);
+    EXPECT_TRUE(r.run->program->radio.upDownMode) << "no CAT file: pulse tuning, which stays where it is";
+    for (const std::string& line : r.frequencyLines) {
+      if (line.rfind("Frx = ", 0) == 0) {
+        EXPECT_EQ(line, "Frx = 436.8000 MHz") << "the start frequency, throughout";
+      }
+    }
+    EXPECT_NE(std::find(r.frequencyLines.begin(), r.frequencyLines.end(), "Frx = 436.8000 MHz"), r.frequencyLines.end());
   }
 }
 
