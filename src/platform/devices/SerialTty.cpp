@@ -91,6 +91,11 @@ std::string SerialTty::Status() {
   return lost_.empty() ? s : s + " (" + path_ + " lost: " + lost_ + ")";
 }
 
+std::string SerialTty::CompactStatus() {
+  std::string s = Uart::CompactStatus();
+  return lost_.empty() ? s : s + " lost";
+}
+
 void SerialTty::Close() {
   if (fd_ < 0) return;
   ApplyPending();  // the port stays as the program set it up

@@ -33,6 +33,7 @@ class SerialTty : public Uart {
   void Close() override;  // the settings still to be applied, then the device closed
   const std::string& Path() const { return path_; }
   std::string Status() override;
+  std::string CompactStatus() override;
   void SetNotice(Notice notice) override { notice_ = std::move(notice); }
   // Why the device was given up during the run ("" while it works).
   const std::string& Lost() const { return lost_; }

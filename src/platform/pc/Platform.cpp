@@ -88,7 +88,7 @@ void Platform::Present() {
     ++bellsRung_;
     frontEnd_->Bell();
   }
-  frontEnd_->ShowDeviceLine(ports_.StatusLine());
+  frontEnd_->ShowDevices(ports_.Devices());
   frontEnd_->Present(display_);
 }
 

@@ -106,6 +106,7 @@ TEST(Serial, LogOfSettingsAndBytes) {
     ProgramPort(*log, 12, 0x1F);  // the same set-up again: no change
     Send(*log, "i");
     EXPECT_EQ(log->Status(), "COM1 9600 8E2, 2 bytes sent");
+    EXPECT_EQ(log->CompactStatus(), "COM1 9600 8E2 tx 2");
     clock.Advance(10);
     ProgramPort(*log, 96, 0x03);  // a set-up line only: no byte follows
     clock.Advance(100);
