@@ -14,6 +14,7 @@
 #include "StationFixture.h"
 #include "platform/devices/InterfaceUnit.h"
 #include "platform/devices/Serial.h"
+#include "support/RecordingPort.h"
 
 using namespace testing_support;
 
@@ -189,6 +190,69 @@ TEST(RadioRun, ASatelliteWithoutADownlinkGetsNoPulsesAndTheLoopGoesOn) {
       }
     }
     EXPECT_NE(std::find(r.frequencyLines.begin(), r.frequencyLines.end(), "Frx = 436.8000 MHz"), r.frequencyLines.end());
+  }
+}
+
+// F5 takes the receiver off SO-50 (pulse tuned, no CAT file) for the ISS,
+// which has a CAT file. With Down pulses given both programs give them back
+// as Up pulses; without, MIRVALO sets the radio up for the new satellite at
+// once, before its frequencies are shown, and its start tuning then does not
+// send the file again, while ORVELA leaves that to the start tuning.
+TEST(RadioRun, F5HandsTheRadioOverAsEachProgramDoes) {
+  struct Case {
+    const Variant* v;
+    bool duringThePass;  // F5 after Down pulses, else before the pass
+    bool catBeforeSummary;
+    const char* why;
+  } cases[] = {
+      {&kOrvela, true, false, "the Down pulses given back"},
+      {&kMirvalo, true, false, "the Down pulses given back"},
+      {&kOrvela, false, false, "nothing to give back: the start tuning sends the new file"},
+      {&kMirvalo, false, true, "nothing to give back: the new file at once, and only once"},
+  };
+  const std::string cat = "com1 9600baud 8bit 1stop\r\nFA;\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.v->name) + ": " + c.why);
+    const std::string dir = e2e::BuildStation(*c.v);
+    WriteFile(dir, "ISScom.dta", std::vector<uint8_t>(cat.begin(), cat.end()));
+    auto run = MakeRunAt(*c.v, dir, 2018, 1, 21, 11, 30, 0, 100);
+    Program& p = *run->program;
+    auto uart = std::make_shared<RecordingPort>(p.platform.ClockSource(), 0x60);
+    p.platform.Ports().Attach(0x3F8, 8, uart);
+    platform::SimulatedInterfaceUnit& unit = *run->rig.unit;
+    run->rig.keys->Type("k10\r1\re5\r");
+    int downAtF5 = -1;
+    int64_t summaryMs = -1;
+    bool ended = false;
+    run->rig.keys->observer = [&](const platform::Display& d, int64_t atMs) {
+      const TrackingState& t = p.tracking;
+      if (downAtF5 < 0 && t.currentSatName == "SO-50" && t.selectionState == SelectionState::Normal &&
+          p.radio.catStartDone && t.passKnown &&
+          (c.duringThePass ? unit.DownPulses() >= 3 : p.track.elevationRounded < 0)) {
+        downAtF5 = unit.DownPulses();
+        run->rig.keys->Press(platform::scan::F5);
+        run->rig.keys->TypeAt(atMs + 3000, "6\r");  // once the list is shown
+      }
+      if (downAtF5 >= 0 && summaryMs < 0 && text::ToUtf8(d.RowText(2)).find("Up-link     145.990 MHz") == 2)
+        summaryMs = atMs;
+      if (!ended && summaryMs > 0 && atMs > summaryMs + 10000) {  // the ISS tracked for a while
+        ended = true;
+        run->rig.keys->Press(platform::scan::F10);
+      }
+    };
+    RunStart(*run);
+    ASSERT_EQ(run->exitCode, 0);
+    ASSERT_EQ(p.tracking.currentSatName, "ISS");
+    ASSERT_GE(downAtF5, c.duringThePass ? 3 : 0);
+    EXPECT_EQ(unit.UpPulses(), downAtF5) << "every Down pulse given back, no more";
+    std::vector<int64_t> sent;  // the bytes to the radio: a transmit write after a status read
+    for (size_t i = 1; i < uart->accesses.size(); ++i)
+      if (uart->accesses[i].write && uart->accesses[i].offset == 0 && !uart->accesses[i - 1].write)
+        sent.push_back(uart->accesses[i].ms);
+    ASSERT_EQ(sent.size(), 3u) << "the ISS's file sent once";
+    ASSERT_GT(summaryMs, 0);
+    if (c.catBeforeSummary) EXPECT_LT(sent[0], summaryMs);
+    else EXPECT_GT(sent[0], summaryMs + 2000) << "after the summary, by the start tuning";
   }
 }
 
