@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils
+                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils nlohmann-json3-dev libpugixml-dev
 
 # Only for `make bench`: the peers measured beside the benchmarks.
 BENCH_PACKAGES = python3 python3-dev python3-numpy python3-sgp4 python3-skyfield

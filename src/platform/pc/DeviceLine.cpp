@@ -59,16 +59,17 @@ std::string DeviceLine::Fit(int columns) const {
   line = Join(texts, kNarrow);
   if (Utf8Width(line) <= columns) return line;
 
-  // Words off the end of the longest part, until the line fits; each part
-  // keeps its first word.
+  // Words off the end of the longest part, until the line fits (the parts
+  // that yield first before the others); each part keeps its first word.
   std::vector<bool> cut(texts.size(), false);
   for (;;) {
     size_t longest = texts.size();
-    for (size_t i = 0; i < texts.size(); ++i) {
-      std::string t = cut[i] ? texts[i].substr(0, texts[i].size() - 3) : texts[i];
-      if (t.find(' ') == std::string::npos) continue;
-      if (longest == texts.size() || Utf8Width(texts[i]) > Utf8Width(texts[longest])) longest = i;
-    }
+    for (int yielding = 1; yielding >= 0 && longest == texts.size(); --yielding)
+      for (size_t i = 0; i < texts.size(); ++i) {
+        std::string t = cut[i] ? texts[i].substr(0, texts[i].size() - 3) : texts[i];
+        if (parts[i].yieldsFirst != (yielding == 1) || t.find(' ') == std::string::npos) continue;
+        if (longest == texts.size() || Utf8Width(texts[i]) > Utf8Width(texts[longest])) longest = i;
+      }
     if (longest == texts.size()) break;
     std::string t = cut[longest] ? texts[longest].substr(0, texts[longest].size() - 3) : texts[longest];
     t.erase(t.find_last_of(' '));

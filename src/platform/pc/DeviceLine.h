@@ -11,6 +11,7 @@ namespace platform {
 struct DeviceLine {
   struct Part {
     std::string full, compact;
+    bool yieldsFirst = false;  // loses its words before the devices do (a notice of the run)
   };
   std::vector<Part> parts;  // in port order, devices with nothing to show left out
 
@@ -19,8 +20,9 @@ struct DeviceLine {
   // The line in at most `columns` characters: in full when it fits; else
   // the parts that save most given compact, one by one, until it fits, then
   // narrower separators; only when even that is too long are whole words
-  // left off the end of the longest parts (each part keeps its first word,
-  // the device's name), marked with an ellipsis. Never a word cut in two.
+  // left off the end of the longest parts, those that yield first before the
+  // others (each part keeps its first word, the device's name), marked with
+  // an ellipsis. Never a word cut in two.
   std::string Fit(int columns) const;
 };
 

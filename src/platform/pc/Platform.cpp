@@ -88,7 +88,11 @@ void Platform::Present() {
     ++bellsRung_;
     frontEnd_->Bell();
   }
-  frontEnd_->ShowDevices(ports_.Devices());
+  // The run's standing notices first: they say that what the devices follow
+  // is not to be trusted.
+  DeviceLine line = ports_.Devices();
+  line.parts.insert(line.parts.begin(), notices_.Standing().begin(), notices_.Standing().end());
+  frontEnd_->ShowDevices(line);
   frontEnd_->Present(display_);
 }
 

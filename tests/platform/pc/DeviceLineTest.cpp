@@ -24,6 +24,15 @@ const DeviceLine kDaemons{{
     {"COM1 4800 8N2, 16 bytes sent", "COM1 4800 8N2 tx 16"},
 }};
 
+// A notice of the run before the devices; it gives way to them.
+const DeviceLine kNoticed{{
+    {"SO-50: element set of 2018-01-20 is 3257 days old, the positions shown are far off; write fresh sets with "
+     "stationdata tle FILE... --out .",
+     "SO-50: element set 3257 days old, positions far off", true},
+    kMakeRun.parts[0],
+    kMakeRun.parts[1],
+}};
+
 TEST(DeviceLine, FullWhenItFitsCompactWhereItDoesNot) {
   struct Case { const DeviceLine* line; int columns; std::string expected; const char* why; } cases[] = {
       {&kMakeRun, 200, kMakeRun.Full(), "room for everything"},
@@ -39,6 +48,14 @@ TEST(DeviceLine, FullWhenItFitsCompactWhereItDoesNot) {
       {&kDaemons, 76, "rotctld localhost 180/45 | rigctld localhost 145.955\u2026 | COM1 4800 8N2 tx 16",
        "only then words off the end of the longest part"},
       {&kMakeRun, 50, "AZ 128=178\u00B0 moving, EL\u2026 | COM1 4800 8N2 tx 16", "as many as it takes"},
+      {&kNoticed, 160,
+       "SO-50: element set 3257 days old, positions far off  |  AZ 128=178\u00B0 moving, EL 20=0\u00B0 auto, RX "
+       "\u219312 436.794  |  COM1 4800 8N2, 16 bytes sent",
+       "a notice of the run, compact like the devices"},
+      {&kNoticed, 100,
+       "SO-50: element set 3257\u2026 | AZ 128=178\u00B0 moving, EL 20=0\u00B0 auto, RX \u219312 436.794 | COM1 "
+       "4800 8N2 tx 16",
+       "the notice loses its words before the devices do"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.line->Fit(c.columns), c.expected) << c.why;
@@ -49,7 +66,7 @@ TEST(DeviceLine, FullWhenItFitsCompactWhereItDoesNot) {
 // In every width the line fits, each device keeps its name, and every word
 // shown is a whole word of what the device reported.
 TEST(DeviceLine, NeverAWordCutInTwo) {
-  for (const DeviceLine* line : {&kMakeRun, &kDaemons})
+  for (const DeviceLine* line : {&kMakeRun, &kDaemons, &kNoticed})
     for (int columns = 24; columns <= 160; ++columns) {
       const std::string fitted = line->Fit(columns);
       ASSERT_LE(Utf8Width(fitted), columns) << fitted;
@@ -64,7 +81,7 @@ TEST(DeviceLine, NeverAWordCutInTwo) {
         EXPECT_NE(words.find(" " + whole + " "), std::string::npos) << columns << ": " << word << " in " << fitted;
       }
       if (columns >= 56) {
-        EXPECT_NE(fitted.find(line == &kMakeRun ? "AZ " : "rotctld "), std::string::npos) << fitted;
+        EXPECT_NE(fitted.find(line == &kDaemons ? "rotctld " : "AZ "), std::string::npos) << fitted;
         EXPECT_NE(fitted.find("COM1 "), std::string::npos) << columns << ": " << fitted;
       }
     }
