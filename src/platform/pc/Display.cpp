@@ -132,7 +132,9 @@ void Display::DosWrite(std::string_view s) {
 
 uint8_t Display::CharAt(int col, int row) const {
   if (col < 1 || col > kColumns || row < 1 || row > kMaxRows) return ' ';
-  return chars_[(row - 1) * kColumns + col - 1];
+  const uint8_t c = chars_[(row - 1) * kColumns + col - 1];
+  if (c == ' ' || !InGraphics()) return c;
+  return GlyphIntact(col - 1, row - 1) ? c : ' ';
 }
 
 uint8_t Display::AttrAt(int col, int row) const {
