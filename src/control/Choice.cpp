@@ -151,10 +151,11 @@ void TellOldElementSet(Program& p) {
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", FullYear(static_cast<int>(std::lround(p.elements.epochYear))),
                 static_cast<int>(p.clock.epochMonth), static_cast<int>(p.clock.epochDayOfMonth));
-  p.platform.Notices().TellStanding(text::ToUtf8(name) + ": element set of " + date + " is " +
-                                    std::to_string(static_cast<long>(std::floor(age))) +
-                                    " days old, the positions shown are far off; write fresh sets with "
-                                    "stationdata tle FILE... --out .");
+  const std::string days = std::to_string(static_cast<long>(std::floor(age)));
+  p.platform.Notices().TellStanding(text::ToUtf8(name) + ": element set of " + date + " is " + days +
+                                        " days old, the positions shown are far off; write fresh sets with "
+                                        "stationdata tle FILE... --out .",
+                                    text::ToUtf8(name) + ": element set " + days + " days old, positions far off");
 }
 
 [[noreturn]] void StartBeforeEpoch(Program& p) {
@@ -317,6 +318,9 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
     if (t.alternationWanted) {
       if (t.firstTuneStart == 0) t.alternationActive = false;
       if (t.secondTuneStart == 0) t.alternationActive = false;
+      // Start frequencies on two bands: no pulse train takes the receiver
+      // from one to the other, so the two alternate without switch pulses.
+      if (!WithinPulseReach(t.firstTuneStart, t.secondTuneStart)) t.alternationActive = false;
       if (!t.alternationActive) {
         ClearMessageRow2(p);
         ClearMessageRow3(p);

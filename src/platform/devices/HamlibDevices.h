@@ -14,6 +14,9 @@
 
 namespace platform {
 
+// The ports the station daemons listen on unless told otherwise.
+constexpr int kRotctldPort = 4533, kRigctldPort = 4532;
+
 // The rotator controller behind the rotator daemon, in place of the interface
 // unit: the latched count of each axis goes to the daemon in degrees once it
 // has stayed unchanged for a settling time; the comparison line answers from
@@ -34,6 +37,7 @@ class RotctldUnit : public PortDevice {
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
   std::string Status() override;
+  std::string CompactStatus() override;  // "rotctld localhost 180/45": its port only when not the usual one
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
   // Told once each time the daemon goes away.
@@ -87,6 +91,7 @@ class RigctldReceiver {
   void ControlWritten(uint8_t value);
   void Service();
   std::string Status();
+  std::string CompactStatus();  // "rigctld localhost 145.955 ↓3↑0"
   HamlibLink& Link() { return link_; }
   void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
   int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
@@ -120,6 +125,7 @@ class TuningTap : public PortDevice {
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
   std::string Status() override;
+  std::string CompactStatus() override;
   void SetAxisCalibration(const AxisCalibration& c) override {
     if (inner_) inner_->SetAxisCalibration(c);
   }

@@ -97,7 +97,7 @@ void Display::PutCell(uint8_t c, uint8_t attr, bool keepAttr) {
   chars_[i] = c;
   if (!keepAttr) attrs_[i] = attr;
   if (InGraphics()) {
-    if (!(sameChar && GlyphShown(i)) && DrawCellPixels(col_, row_)) changed = true;
+    if (!(sameChar && GlyphUntouched(i)) && DrawCellPixels(col_, row_)) changed = true;
     if (changed) TouchCell(i);
     glyphStamp_[i] = version_;
   } else if (changed) {
@@ -137,7 +137,9 @@ void Display::DosWrite(std::string_view s) {
 
 uint8_t Display::CharAt(int col, int row) const {
   if (col < 1 || col > kColumns || row < 1 || row > kMaxRows) return ' ';
-  return chars_[(row - 1) * kColumns + col - 1];
+  const uint8_t c = chars_[(row - 1) * kColumns + col - 1];
+  if (c == ' ' || !InGraphics()) return c;
+  return GlyphIntact(col - 1, row - 1) ? c : ' ';
 }
 
 uint8_t Display::AttrAt(int col, int row) const {

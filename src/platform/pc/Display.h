@@ -54,7 +54,12 @@ class Display {
   void DosWrite(std::string_view cp437);
 
   // --- Reading back (tests, front ends) ---
-  uint8_t CharAt(int col, int row) const;  // 1-based
+  // The character a cell shows as text (1-based). On a graphics screen a
+  // character is text only while the pixels its glyph wrote still show it:
+  // an image put back, a bar or a clear over the cell ends it (a mark
+  // crossing it does not), and the cell then reads as a blank, as the
+  // pixels alone show it.
+  uint8_t CharAt(int col, int row) const;
   uint8_t AttrAt(int col, int row) const;
   std::string RowText(int row) const;      // 80 CP437 bytes of row (1-based)
   std::string ScreenText() const;          // all rows as UTF-8 lines, trailing blanks cut
@@ -118,10 +123,11 @@ class Display {
   void LineFeed(uint8_t fillAttr);
   void ScrollUp(uint8_t fillAttr);
   bool DrawCellPixels(int col, int row);  // graphics: the glyph of a recorded cell; whether a pixel changed
+  bool GlyphIntact(int col, int row) const;  // graphics: the cell's pixels still show its character
   // Graphics: the cell's pixels are known to show the glyph of its character,
   // untouched since they were drawn or compared (its character is written
   // again: then nothing needs drawing or comparing).
-  bool GlyphShown(int index) const {
+  bool GlyphUntouched(int index) const {
     return glyphStamp_[index] >= cellStamp_[index] && glyphStamp_[index] >= wholeStamp_ && glyphStamp_[index] != 0;
   }
   void TouchCell(int index) { cellStamp_[index] = ++version_; }

@@ -10,9 +10,8 @@ void NoticeBoard::Tell(const std::string& line) {
   if (immediate_) Flush();
 }
 
-void NoticeBoard::TellStanding(const std::string& line) {
-  if (!standing_.empty()) standing_ += "  |  ";
-  standing_ += line;
+void NoticeBoard::TellStanding(const std::string& line, const std::string& compact) {
+  standing_.push_back({line, compact.empty() ? line : compact, true});
   Tell(line);
 }
 

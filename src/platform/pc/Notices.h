@@ -10,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/DeviceLine.h"
+
 namespace platform {
 
 class NoticeBoard {
  public:
   void SetImmediate(bool immediate) { immediate_ = immediate; }
   void Tell(const std::string& line);
-  // Told as Tell does, and kept on the device line for the rest of the run.
-  void TellStanding(const std::string& line);
-  // The standing notices, joined, for the device line ("" for none).
-  const std::string& Standing() const { return standing_; }
+  // Told as Tell does, and kept on the device line for the rest of the run;
+  // `compact` says the same in fewer words for a line without room for it
+  // (and where even that does not fit, the notice gives way to the devices).
+  void TellStanding(const std::string& line, const std::string& compact = "");
+  // The standing notices, as parts of the device line.
+  const std::vector<DeviceLine::Part>& Standing() const { return standing_; }
   // The lines kept so far, on standard error (once).
   void Flush();
   // Every line told in this run, for tests.
@@ -28,7 +32,7 @@ class NoticeBoard {
  private:
   bool immediate_ = false;
   std::vector<std::string> told_;
-  std::string standing_;
+  std::vector<DeviceLine::Part> standing_;
   size_t flushed_ = 0;
 };
 

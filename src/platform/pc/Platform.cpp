@@ -90,10 +90,9 @@ void Platform::Present() {
   }
   // The run's standing notices first: they say that what the devices follow
   // is not to be trusted.
-  std::string line = notices_.Standing();
-  const std::string devices = ports_.StatusLine();
-  if (!line.empty() && !devices.empty()) line += "  |  ";
-  frontEnd_->ShowDeviceLine(line + devices);
+  DeviceLine line = ports_.Devices();
+  line.parts.insert(line.parts.begin(), notices_.Standing().begin(), notices_.Standing().end());
+  frontEnd_->ShowDevices(line);
   frontEnd_->Present(display_);
 }
 

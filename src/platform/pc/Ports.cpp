@@ -92,13 +92,12 @@ void PortSpace::Log(const char* direction, uint16_t address, uint8_t value) {
                direction, address, value);
 }
 
-std::string PortSpace::StatusLine() const {
-  std::string line;
+DeviceLine PortSpace::Devices() const {
+  DeviceLine line;
   for (const Range& r : ranges_) {
     std::string s = r.device->Status();
     if (s.empty()) continue;
-    if (!line.empty()) line += "  |  ";
-    line += s;
+    line.parts.push_back({s, r.device->CompactStatus()});
   }
   return line;
 }
