@@ -56,7 +56,7 @@ void Display::PutPixel(int x, int y, int value) {
   const uint8_t v = static_cast<uint8_t>(value & mask);
   if (px == v) return;
   px = v;
-  TouchCell((y / CellHeight()) * kColumns + x / 8);
+  TouchCell(CellOfPixel(x, y));
 }
 
 int Display::GetPixel(int x, int y) const {

@@ -99,6 +99,7 @@ void Platform::Present() {
 void Platform::TakeKeys(int timeoutMs) {
   size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
+  lastPollMs_ = clock_->CoarseMs();  // KeyPressed need not look again so soon
   TakeScreenshotKeys(before);
   CheckSignal();
 }
@@ -120,16 +121,11 @@ void Platform::Wait(int64_t ms) {
   }
 }
 
-bool Platform::KeyPressed() {
-  if (keys_.empty()) {
-    // A loop that polls flat out (the next-pass search) shows its screen and
-    // looks at the keyboard at most every 20 ms, not on every call.
-    int64_t now = clock_->MonotonicMs();
-    if (lastPollMs_ < 0 || now - lastPollMs_ >= 20 || now < lastPollMs_) {
-      lastPollMs_ = now;
-      Present();
-      TakeKeys(0);
-    }
+bool Platform::LookForKeys() {
+  const int64_t now = clock_->CoarseMs();
+  if (lastPollMs_ < 0 || now - lastPollMs_ >= 20 || now < lastPollMs_) {
+    Present();
+    TakeKeys(0);
   }
   return !keys_.empty();
 }

@@ -127,6 +127,39 @@ TEST(DosOutput, DrawsOpaqueCellsOfTheModesHeight) {
   }
 }
 
+// Writing a cell's character again is no change, unless something was
+// drawn over its pixels since: then its glyph is drawn again.
+TEST(DosOutput, TheSameCharacterAgainRedrawsOnlyWhatWasDrawnOver) {
+  struct Case { const char* why; void (*over)(Display&); bool redrawn; };
+  const Case cases[] = {
+      {"nothing drawn over it", [](Display&) {}, false},
+      {"a pixel set", [](Display& d) { d.PutPixel(16, 16, 9); }, true},
+      {"a pixel toggled", [](Display& d) { d.TogglePixel(16, 16, 0, 2); }, true},
+      {"a line through it", [](Display& d) { d.Line(0, 24, 100, 24); }, true},
+      {"graphics text over it", [](Display& d) { d.OutTextXY(12, 18, "W"); }, true},
+      {"an image put back over it", [](Display& d) { d.PutImage(16, 16, d.GetImage(200, 200, 207, 215)); }, true},
+      {"a pixel set to what it shows", [](Display& d) { d.PutPixel(16, 16, d.GetPixel(16, 16)); }, false},
+      {"a pixel of the next cell", [](Display& d) { d.PutPixel(24, 20, 15); }, false},
+  };
+  const uint8_t* g = platform::font::Glyph('#', 16);
+  for (const Case& c : cases) {
+    Display d;
+    d.StartGraphics(ScreenMode::Vga);
+    d.SetColour(3);
+    d.Line(200, 200, 207, 215);  // the image source is not blank
+    d.GotoXY(3, 2);
+    d.DosWrite("#");
+    c.over(d);
+    const uint64_t before = d.CellChangedAt(2, 1);
+    d.GotoXY(3, 2);
+    d.DosWrite("#");
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(d.GetPixel(16 + x, 16 + y), (g[y] & (0x80 >> x)) ? 15 : 0) << c.why;
+    EXPECT_EQ(d.CellChangedAt(2, 1) != before, c.redrawn) << c.why;
+  }
+}
+
 TEST(DosOutput, VgaGraphicsHasThirtyRowsAndScrollsThePixels) {
   Display d;
   d.StartGraphics(ScreenMode::Vga);
