@@ -2,10 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils
+                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils nlohmann-json3-dev libpugixml-dev
 
-# Only for `make bench`: the peers measured beside the benchmarks.
-BENCH_PACKAGES = python3 python3-dev python3-numpy python3-sgp4 python3-skyfield
+# Only for `make bench`: the peers measured beside the benchmarks (Debian's
+# npm only where no npm command came with node).
+BENCH_PACKAGES = python3 python3-dev python3-numpy python3-sgp4 python3-skyfield nodejs
 BENCH_BUILD ?= build-release
 
 # Fuzzing: clang's libFuzzer, only for `make fuzz`.
@@ -20,6 +21,7 @@ deps:
 
 bench-deps: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
+	@command -v npm > /dev/null || $(MAKE) --no-print-directory install-packages PACKAGES=npm
 
 install-packages:
 	@missing=""; for p in $(PACKAGES); do \
@@ -44,6 +46,7 @@ bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_orbit bench_search bench_tracking
 	@sh bench/peer_sgp4.sh $(BENCH_BUILD)/peer-sgp4
+	@sh bench/peer_js.sh $(BENCH_BUILD)/peer-js
 	/usr/bin/python3 bench/run_bench.py $(BENCH_BUILD) $(BENCH_ROUNDS)
 
 # The simulated interface unit and receiver on printer port 1, SO-50's CAT file

@@ -60,7 +60,7 @@ std::vector<double> SearchStarts(Program& p, double days, double& simulated) {
   long steps = 0;
   while (at < begin + days) {
     SetInstant(p, at);
-    while (!Below(p)) at += 1 / 1440.0;
+    while (!Below(p)) SetInstant(p, at += 1 / 1440.0);
     starts.push_back(at);
     double end = Search(p, at, steps);
     simulated += end - at;

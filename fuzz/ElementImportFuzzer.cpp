@@ -1,14 +1,20 @@
-// Two-line element sets into RADAT.SAT. Whatever the import writes, the
-// programs take as an element set, and its dump builds the same bytes.
+// Element sets into RADAT.SAT, in one form a target (two-line sets, or an OMM
+// in JSON, CSV or XML). Whatever the import writes, the programs take as an
+// element set, and its dump builds the same bytes.
 #include "FuzzSupport.h"
 #include "orbit/ElementSet.h"
+
+#ifndef ELEMENT_FORM
+#define ELEMENT_FORM TwoLine
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<uint8_t> bytes;
   std::vector<std::string> notes;
   try {
-    bytes = stationdata::ElementFileBytes(stationdata::ReadTwoLineSets(text, "sets.tle"), {}, notes);
+    bytes = stationdata::ElementFileBytes(
+        stationdata::ReadElementSets(text, "sets", stationdata::ElementForm::ELEMENT_FORM), {}, notes);
   } catch (const stationdata::ToolError&) {
     return 0;  // refused with a message
   }

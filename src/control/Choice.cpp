@@ -3,7 +3,9 @@
 // the attitude question, the first clock reading and the station cross.
 #include "control/Choice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "control/Loop.h"
 #include "program/Program.h"
@@ -132,6 +134,28 @@ void AttitudeQuestion(Program& p) {
   ClearMessageRow2(p);
   ClearMessageRow3(p);
   ClearMessageRow1(p);
+}
+
+// An element set more than two weeks older than the clock gives positions
+// that are far off, and nothing on the system's screen says so: the operator
+// is told beside it, once for each satellite of the run. Not in test mode,
+// whose simulated time the operator has set running on purpose.
+void TellOldElementSet(Program& p) {
+  constexpr double kOldAfterDays = 14;
+  const double age = p.clock.now - p.orbit.epochOnScale;
+  if (p.clock.timeStep > 0 || !(age > kOldAfterDays)) return;
+  std::vector<std::string>& told = p.tracking.oldElementSetsTold;
+  const std::string& name = p.tracking.currentSatName;
+  if (std::find(told.begin(), told.end(), name) != told.end()) return;
+  told.push_back(name);
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", FullYear(static_cast<int>(std::lround(p.elements.epochYear))),
+                static_cast<int>(p.clock.epochMonth), static_cast<int>(p.clock.epochDayOfMonth));
+  const std::string days = std::to_string(static_cast<long>(std::floor(age)));
+  p.platform.Notices().TellStanding(text::ToUtf8(name) + ": element set of " + date + " is " + days +
+                                        " days old, the positions shown are far off; write fresh sets with "
+                                        "stationdata tle FILE... --out .",
+                                    text::ToUtf8(name) + ": element set " + days + " days old, positions far off");
 }
 
 [[noreturn]] void StartBeforeEpoch(Program& p) {
@@ -294,6 +318,9 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
     if (t.alternationWanted) {
       if (t.firstTuneStart == 0) t.alternationActive = false;
       if (t.secondTuneStart == 0) t.alternationActive = false;
+      // Start frequencies on two bands: no pulse train takes the receiver
+      // from one to the other, so the two alternate without switch pulses.
+      if (!WithinPulseReach(t.firstTuneStart, t.secondTuneStart)) t.alternationActive = false;
       if (!t.alternationActive) {
         ClearMessageRow2(p);
         ClearMessageRow3(p);
@@ -331,5 +358,6 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
   }
   SetFootprintAngles(p, p.elements.semiMajorAxis);
   SetupPropagation(p);
+  TellOldElementSet(p);
   if (!orvela || t.selectionState == SelectionState::Reselecting) t.selectionState = SelectionState::FirstPass;
 }

@@ -8,7 +8,11 @@
 #include "orbit/TrackState.h"
 
 void DrawSatellitePoint(Program& p) {
-  SubSatellitePoint(p);
+  // A point of the ground track (during a search, at every step) needs the
+  // point alone; the marker and footprint also the horizon circle.
+  const bool marker = p.tracking.passKnown;
+  if (marker) SubSatellitePoint(p);
+  else GroundTrackPoint(p);
   const TrackState& t = p.track;
   SubSatelliteFix fix;
   fix.latitude = t.subLatitude;
@@ -17,5 +21,5 @@ void DrawSatellitePoint(Program& p) {
   fix.cosLatitude = t.subPointCos;
   fix.horizonCos = t.horizonCos;
   fix.horizonSin = t.horizonSin;
-  DrawSubPoint(p, fix, p.tracking.passKnown);
+  DrawSubPoint(p, fix, marker);
 }

@@ -32,7 +32,6 @@ void StartSearch(Program& p) {
   t.belowTrigger = false;
   t.aosMark = -10.0;
   CurrentNoPass(t) = false;
-  t.aosPassReachedZero = false;
   t.savedNow = p.clock.now;
   t.savedDayStart = t.dayStart;
   t.savedDisplayDay = t.displayDay;
@@ -52,10 +51,12 @@ void SearchStep(Program& p) {
   const double elevation = p.track.elevation;
   const bool first = t.currentSatName == t.firstSatName;
   DrawSatellitePoint(p);
-  // A grazing pass that rose above -0.3 degrees but sank again without any
-  // step reaching 0 has no maximum: its start is forgotten, so that the next
-  // rise records its own and the two lines describe one pass.
-  if (t.aosMark >= -9.0 && !t.aosPassReachedZero && !(elevation > -0.3)) t.aosMark = -10.0;
+  // A pass whose start is recorded and that sinks to -0.3 degrees or below
+  // before its maximum is found has set without one (it grazed the horizon,
+  // or rose to 0 or a little above for a single step): its start is
+  // forgotten, so that the next rise records its own and the two lines
+  // describe one pass.
+  if (t.aosMark >= -9.0 && !(elevation > -0.3)) t.aosMark = -10.0;
   if (elevation > -0.3 && t.aosMark < -9.0) {
     UpdateDisplayClockTexts(p);
     t.aosMark = elevation;
@@ -68,7 +69,6 @@ void SearchStep(Program& p) {
     }
     t.aosLine = text::KeepFirst("El=" + text::RealText(elevation, 2, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
   }
-  if (t.aosMark >= -9.0 && elevation >= 0) t.aosPassReachedZero = true;
   if (elevation < t.maxSearchElevation && elevation >= 0) {
     UpdateDisplayClockTexts(p);
     t.maxLine = text::KeepFirst(

@@ -68,5 +68,5 @@ struct DisplayState {
   int trailCount = 0;
   MapPoint lastTrailPoint{1000, 1000};
   double footprintStartAngle = 0, footprintAngleStep = 0;
-  SubSatelliteFix subPoint;  // of the last DrawSubPoint: the panel shows it
+  SubSatelliteFix subPoint;  // of the last DrawSubPoint: the panel shows its latitude and longitude
 };

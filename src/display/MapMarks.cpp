@@ -13,8 +13,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Ground-track and footprint points are two pixels wide except on CGA.
 void InvertPoint(Program& p, MapPoint pt) {
-  InvertPixel(p, pt.x, pt.y);
-  if (p.variant.IsMirvalo() || p.display.graphicsKind != 2) InvertPixel(p, pt.x + 1, pt.y);
+  platform::Display& s = p.platform.Screen();
+  const DisplayState& d = p.display;
+  s.TogglePixel(pt.x, pt.y, d.mapColour, d.backgroundColour);
+  if (p.variant.IsMirvalo() || d.graphicsKind != 2) s.TogglePixel(pt.x + 1, pt.y, d.mapColour, d.backgroundColour);
 }
 
 void InvertMarker(Program& p) {
@@ -74,9 +76,7 @@ void DrawFootprint(Program& p, const SubSatelliteFix& f) {
 }  // namespace
 
 void InvertPixel(Program& p, int x, int y) {
-  platform::Display& s = p.platform.Screen();
-  const DisplayState& d = p.display;
-  s.PutPixel(x, y, s.GetPixel(x, y) == d.mapColour ? d.backgroundColour : d.mapColour);
+  p.platform.Screen().TogglePixel(x, y, p.display.mapColour, p.display.backgroundColour);
 }
 
 void DrawStationCross(Program& p, double latitude, double longitude) {

@@ -13,7 +13,8 @@ void InvertPixel(Program& p, int x, int y);
 // "Ulkona kartalta" at (6, 18) for a station beyond 75 degrees.
 void DrawStationCross(Program& p, double latitude, double longitude);
 // The outside-the-map note, then with passKnown the marker and footprint of
-// the sub-satellite point, without it one more point of the ground track.
+// the sub-satellite point, without it one more point of the ground track
+// (which reads only the point of the fix, not its horizon circle).
 void DrawSubPoint(Program& p, const SubSatelliteFix& fix, bool passKnown);
 // Inverts back the marker and footprint of the last DrawSubPoint.
 void EraseMarkerAndFootprint(Program& p);

@@ -36,22 +36,17 @@ void LookAngles(TrackState& t, const OrbitState& o, const Station& s, double pi,
   const double sinEl = t.range > 0 ? t.up / t.range : 1.0;
   t.elevation = 1 - sinEl * sinEl > 0 ? ArcSineDegrees(sinEl) : 90.0;
   t.azimuthRad = DirectionAngle(t.east, t.north, pi);
-  t.azimuthRounded = static_cast<int>(std::trunc(t.azimuthRad * 57.295779 + 0.5));
-  t.elevationRounded = static_cast<int>(std::trunc(t.elevation + 0.5));
+  t.azimuthRounded = static_cast<int>(t.azimuthRad * 57.295779 + 0.5);
+  t.elevationRounded = static_cast<int>(t.elevation + 0.5);
   if (attitude) AntennaAngleForPass(*attitude, t);
 }
 
-void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, double pi) {
+void GroundTrackPoint(TrackState& t, const OrbitState& o, const ElementSet& e, double pi) {
   const Vec3& r = o.satEarthFixed;
-  const double distance = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-  // A position inside the earth (only from a damaged orbit) has no horizon circle.
-  t.horizonCos = distance > kEarthRadius ? kEarthRadius / distance : 1.0;
-  t.horizonSin = std::sqrt(1 - t.horizonCos * t.horizonCos);
   // The orbit radius of the Kepler solution, not the length of the position.
   const double radius = e.semiMajorAxis * o.oneMinusECosE;
   const double sinLat = radius > 0 ? std::clamp(r.z / radius, -1.0, 1.0) : 0.0;
   t.subSinLatitude = sinLat;
-  t.subPointCos = std::sqrt(1.00001 - sinLat * sinLat);
   if (sinLat >= 1.0) t.subLatitude = 1.5707963;
   else if (sinLat <= -1.0) t.subLatitude = -1.5707963;
   else t.subLatitude = std::atan(sinLat / std::sqrt(1 - sinLat * sinLat));
@@ -59,8 +54,19 @@ void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, 
   if (t.subLongitude > pi) t.subLongitude -= 6.2831853;
 }
 
+void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, double pi) {
+  GroundTrackPoint(t, o, e, pi);
+  t.subPointCos = std::sqrt(1.00001 - t.subSinLatitude * t.subSinLatitude);
+  const Vec3& r = o.satEarthFixed;
+  const double distance = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  // A position inside the earth (only from a damaged orbit) has no horizon circle.
+  t.horizonCos = distance > kEarthRadius ? kEarthRadius / distance : 1.0;
+  t.horizonSin = std::sqrt(1 - t.horizonCos * t.horizonCos);
+}
+
 void SetupStation(Program& p) { SetupStation(p.orbit, p.station); }
 void LookAngles(Program& p) {
   LookAngles(p.track, p.orbit, p.station, PiOf(p.variant), p.attitude.attitudeShown ? &p.attitude : nullptr);
 }
 void SubSatellitePoint(Program& p) { SubSatellitePoint(p.track, p.orbit, p.elements, PiOf(p.variant)); }
+void GroundTrackPoint(Program& p) { GroundTrackPoint(p.track, p.orbit, p.elements, PiOf(p.variant)); }

@@ -76,7 +76,7 @@ void SetupPropagation(OrbitState& o, const ElementSet& e, const Station& s, doub
 }
 
 void RefreshOrbit(OrbitState& o, const ElementSet& e, AttitudeState* attitude) {
-  o.orbitNumber = static_cast<long>(std::trunc(o.orbitCount));
+  o.orbitNumber = static_cast<long>(o.orbitCount);
   o.node = e.raan - o.precessionRate * o.cosIncl * o.timeSinceEpoch;
   o.perigee = (2.5 * o.cosIncl * o.cosIncl - 0.5) * (o.timeSinceEpoch * o.precessionRate) + e.argPerigee;
   const double sw = std::sin(o.perigee), cw = std::cos(o.perigee);
@@ -87,7 +87,9 @@ void RefreshOrbit(OrbitState& o, const ElementSet& e, AttitudeState* attitude) {
   o.stale = false;
 }
 
-void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* attitude) {
+namespace {
+// The position of one pass, inlined into Propagate.
+inline void PositionOfPass(OrbitState& o, const ElementSet& e, double now, AttitudeState* attitude) {
   const double ecc = e.eccentricity, a = e.semiMajorAxis;
   const double m = (o.orbitCount - o.orbitNumber) * kTwoPi;
   o.meanAnomalyNow = m;
@@ -104,7 +106,7 @@ void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* a
   const double sinE = std::sin(ea), cosE = std::cos(ea);
   o.eccentricAnomaly = ea;
   o.oneMinusECosE = 1 - ecc * cosE;
-  o.phase = static_cast<int>(std::trunc(m * kPhasePerRadian + 0.5));
+  o.phase = static_cast<int>(m * kPhasePerRadian + 0.5);
 
   const double xp = a * (cosE - ecc);
   const double yp = o.minorAxis * sinE;
@@ -120,12 +122,17 @@ void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* a
                    o.satEarthFixed.z - o.stationVector.z};
   if (attitude) AttitudeForPass(*attitude, o);
 }
+}  // namespace
+
+void PositionAt(OrbitState& o, const ElementSet& e, double now, AttitudeState* attitude) {
+  PositionOfPass(o, e, now, attitude);
+}
 
 void Propagate(OrbitState& o, const ElementSet& e, double now, AttitudeState* attitude) {
   o.timeSinceEpoch = now - o.epochOnScale;
   o.orbitCount = o.timeSinceEpoch * o.meanMotionNow + o.orbitAtEpoch;
-  if (static_cast<long>(std::trunc(o.orbitCount)) != o.orbitNumber || o.stale) RefreshOrbit(o, e, attitude);
-  PositionAt(o, e, now, attitude);
+  if (static_cast<long>(o.orbitCount) != o.orbitNumber || o.stale) RefreshOrbit(o, e, attitude);
+  PositionOfPass(o, e, now, attitude);
 }
 
 namespace {

@@ -39,8 +39,14 @@ double ArcSineDegrees(double s);
 // Pure forms; `attitude` is null unless attitude mode is on.
 void LookAngles(TrackState& t, const OrbitState& o, const Station& s, double pi, AttitudeState* attitude);
 void SubSatellitePoint(TrackState& t, const OrbitState& o, const ElementSet& e, double pi);
+// The sub-satellite point alone (subLatitude, subLongitude, subSinLatitude),
+// as SubSatellitePoint computes it: all a point of the ground track needs.
+// The cosine and the horizon circle, of the marker and footprint, stay as
+// they were.
+void GroundTrackPoint(TrackState& t, const OrbitState& o, const ElementSet& e, double pi);
 
 // Over the program state.
 void SetupStation(Program& p);
 void LookAngles(Program& p);
 void SubSatellitePoint(Program& p);
+void GroundTrackPoint(Program& p);

@@ -3,6 +3,7 @@
 // alternation between two satellites.
 #pragma once
 #include <string>
+#include <vector>
 
 enum class SelectionState { Normal, Reselecting, FirstPass };
 
@@ -26,7 +27,6 @@ struct TrackingState {
 
   // Next-pass search.
   double aosMark = -10.0;
-  bool aosPassReachedZero = false;  // a step of the pass whose start is recorded has reached 0 degrees
   double maxSearchElevation = 0.0;
   double savedNow = 0.0, savedDayStart = 0.0, savedDisplayDay = 0.0;
   int savedDisplayMonth = 1;
@@ -51,6 +51,9 @@ struct TrackingState {
   bool passEntered = true;
   bool downlinkSummaryOff = false;
   bool alternationDisplayPending = true;
+
+  // The satellites whose old element set the operator has been told of (once each a run).
+  std::vector<std::string> oldElementSetsTold;
 };
 
 // The no-pass flag of the satellite being tracked (the first's when the first

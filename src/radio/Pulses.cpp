@@ -9,9 +9,10 @@
 
 namespace {
 
-// Pulses are counted in a 16-bit integer: a count beyond it (a start
-// frequency or step far from any receiver's, in a damaged file) is held at its
-// end rather than converted with overflow, and the pulses given stay bounded.
+// Pulses are counted in a 16-bit integer: a count beyond it (a tuning step so
+// small that the reach of pulse tuning is more steps than that) is held at
+// its end rather than converted with overflow, and the pulses given stay
+// bounded.
 int PulseCount(double pulses) {
   if (std::isnan(pulses)) return 0;
   if (!(pulses > -32768)) return -32768;
@@ -64,6 +65,13 @@ void RadioTakeOver(Program& p) {
   r.rxFreq = 0;
 }
 
+bool WithinPulseReach(double fromMHz, double toMHz) { return std::fabs(fromMHz - toMHz) <= kPulseReachMHz; }
+
+bool StartFollowsDownlink(const Program& p) {
+  const SatelliteFrequencies& f = p.radio.frequencies;
+  return f.downlinkFreq > 10.0 && WithinPulseReach(f.tuneStartFreq, f.downlinkFreq + f.offsetMHz);
+}
+
 void PulseShow(Program& p, const std::string& label, int number, const std::string& satName) {
   const bool orvela = p.variant.IsOrvela();
   WriteDosTextAt(p, orvela ? 48 : 27, orvela ? 23 : 22, label);
@@ -83,7 +91,7 @@ void DownPulseStep(Program& p) {
     r.pulsesGiven = 0;
     if (p.variant.IsOrvela()) WriteDosTextAt(p, 54, 20, std::string(22, ' '));
   }
-  if (!(r.tunedFreq - r.rxFreq >= step)) return;
+  if (!StartFollowsDownlink(p) || !(r.tunedFreq - r.rxFreq >= step)) return;
   const int n = PulseCount(std::trunc((start - r.rxFreq) / step));
   r.tunedFreq = start - n * step;
   const int k = n - r.pulsesGiven;

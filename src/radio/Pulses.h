@@ -12,6 +12,22 @@ constexpr uint8_t kTuningIdle = 0x04;  // both lines high, elevation selected, n
 constexpr uint8_t kDownPulse = 0x06;   // pin 14 low
 constexpr uint8_t kUpPulse = 0x00;     // pin 16 low
 
+// A receiver stepped by pulses stays on one band: a pulse moves it one
+// tuning step (some hundred Hz or a few kHz) and the Doppler shift it
+// follows is some kHz, while a frequency on another band, or one the table
+// holds damaged, is hundreds of thousands of steps away, which at a pulse
+// and a pause a step would hold the loop, the screen and the rotators for
+// hours. Pulses are therefore given only between frequencies this near.
+constexpr double kPulseReachMHz = 10.0;
+// Whether a receiver on one frequency can be taken to the other by pulses.
+bool WithinPulseReach(double fromMHz, double toMHz);
+// Whether the receiver can follow the tracked satellite from its start
+// frequency: the downlink is filled in (above 10 MHz, as a start frequency
+// must be) and, with the receiver offset added as the receive frequency
+// adds it, lies within reach of the start frequency. Otherwise the satellite
+// gets no Down pulses and the receiver stays on the start frequency.
+bool StartFollowsDownlink(const Program& p);
+
 // The frequency values of p.tracking.currentSatName from the frequency table
 // and a fresh start of the pulse tuning. A zero tuning step in the station
 // set-up means no pulse tuning for any satellite.

@@ -6,6 +6,7 @@
 #include "control/Alternation.h"
 #include "datafiles/SiteList.h"
 #include "orbit/ElementSet.h"
+#include "support/RecordingPort.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -23,12 +24,22 @@ struct RuleCase {
   const char* taken;       // the satellite switched to, or "" for no switch
   bool passEnteredAfter;
   double aosFirstAfter, aosSecondAfter;
+  // the radio: the tracked satellite tuned by pulses only, the Down pulses
+  // given; the Up pulses and the first satellite's CAT file that follow
+  bool upDownMode = false;
+  int pulsesGiven = 0;
+  int upPulsesAfter = 0;
+  bool firstCatSent = false;
 };
 
 TEST(AlternationCheck, Rules) {
   const RuleCase cases[] = {
       {"A2: the first's pass began while the second is up", true, true, 12, 21.4902, 21.4901, 0, true, false, false,
-       "AO-7", true, 21.4901, 0},
+       "AO-7", true, 21.4901, 0, false, 0, 0, true},
+      {"A2 with pulses given: given back", true, true, 12, 21.4902, 21.4901, 0, true, false, false, "AO-7", true,
+       21.4901, 0, true, 4, 4, false},
+      {"A2 with no pulses to give back: the first's CAT file", true, true, 12, 21.4902, 21.4901, 0, true, false,
+       false, "AO-7", true, 21.4901, 0, true, 0, 0, true},
       {"A2: not before the first's pass start", true, true, 12, 21.4900, 21.4901, 0, true, false, false,
        "", true, 21.4901, 0},
       {"A2: a first satellite without a next pass gives none", true, true, 12, 21.49, 1.0, 0, true, true, false,
@@ -61,8 +72,15 @@ TEST(AlternationCheck, Rules) {
     SCOPED_TRACE(c.why);
     const std::string dir = MakeTempDir("alternation");
     for (const char* n : {"RADAT.SAT", "XPMODES.DTA"}) WriteFile(dir, n, ReadFileBytes(station + "/" + n));
+    const std::string cat = "com1 9600baud 8bit 1stop\nFA;\n";
+    WriteFile(dir, "AO-7com.dta", std::vector<uint8_t>(cat.begin(), cat.end()));
     auto run = MakeRun(kOrvela, dir);
     Program& p = *run->program;
+    auto uart = std::make_shared<RecordingPort>(p.platform.ClockSource(), 0x60);
+    p.platform.Ports().Attach(0x3F8, 8, uart);
+    p.setup.pulseMs = 60;
+    p.radio.upDownMode = c.upDownMode;
+    p.radio.pulsesGiven = c.pulsesGiven;
     p.station = StationFromDegrees(60.1867, 24.8283, 30);
     p.clock.scaleSet = true;
     p.clock.scaleYear = 18;
@@ -96,6 +114,10 @@ TEST(AlternationCheck, Rules) {
     EXPECT_DOUBLE_EQ(t.aosSecond, c.aosSecondAfter);
     // Only a turn to the next riser keeps the down-link lines off the summary.
     EXPECT_EQ(t.downlinkSummaryOff, switched && c.elevation < 0);
+    EXPECT_EQ(run->rig.unit->UpPulses(), c.upPulsesAfter);
+    bool catSent = false;  // "FA;" on the serial port
+    for (const auto& a : uart->Writes()) catSent = catSent || (a.offset == 0 && a.value == ';');
+    EXPECT_EQ(catSent, c.firstCatSent);
   }
 }
 

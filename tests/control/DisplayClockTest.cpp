@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/DisplayClock.h"
+#include "control/Loop.h"
 #include "modes/TimeText.h"
 #include "platform/pc/Text.h"
 #include "support/TestSupport.h"
@@ -73,6 +74,30 @@ TEST(TimeText, FourDigits) {
   const struct { double v; const char* text; } cases[] = {
       {5, "0005"}, {45, "0045"}, {945, "0945"}, {1230, "1230"}, {0, "   0"}, {2359, "2359"}};
   for (const auto& c : cases) EXPECT_EQ(FormatHhmm(c.v), c.text) << c.v;
+}
+
+// The countdown of the next-pass lines: hours and minutes, the minutes
+// rounded to the nearest, and a mark for an instant already past.
+TEST(TimeText, CountdownToAnEvent) {
+  const struct { double seconds; const char* value; const char* why; } cases[] = {
+      {3600 + 29 * 60 + 45, " 1.30", "1 h 29 min 45 s: 1.30 in five characters"},
+      {0, " 0.00", "the instant itself is not past"},
+      {29, " 0.00", "29 s: down to the minute"},
+      {31, " 0.01", "31 s: up to the next"},
+      {3600 + 59 * 60 + 31, " 2.00", "the minutes carry into the hours"},
+      {10 * 3600, "10.00", "two-digit hours take the leading blank's place"},
+      {-1, nullptr, "one second past"},
+  };
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    auto run = MakeRun(*v, MakeTempDir("countdown"));
+    Program& p = *run->program;
+    p.clock.now = 21.5;
+    for (const auto& c : cases) {
+      const std::string expected = c.value ? std::string(c.value) + (v->IsOrvela() ? " hh.mm" : " hh.mm   ")
+                                           : std::string(v->IsOrvela() ? " QRX !     " : " -            ");
+      EXPECT_EQ(TimeToEventText(p, p.clock.now + c.seconds / 86400), expected) << v->name << ": " << c.why;
+    }
+  }
 }
 
 }  // namespace

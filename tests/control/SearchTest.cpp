@@ -29,10 +29,14 @@ const SearchCase kCases[] = {
     {"a grazing pass below 0 forgets its start", {-2, -0.2, -0.1, -0.25, -0.5, -3, -0.6, -0.1, 5, 10, 8}, 7, 10, 10},
     {"two grazing passes", {-0.2, -0.4, -0.29, -1, -0.2, 3, 2}, 4, 6, 3},
     {"a dip that stays above -0.3 keeps its start", {-1, -0.2, -0.29, -0.1, 2, 1}, 1, 5, 2},
-    // A pass that reaches exactly 0 has no maximum to find, but keeps its
-    // start: it counts as a pass that came up.
-    {"a pass reaching exactly 0 keeps its start", {-1, -0.2, 0.0, -0.2, -0.5, -2, -0.1, 3, 2}, 1, 8, 3},
     {"a start recorded at or above 0", {-6, 0.3, 1, 0.5}, 1, 3, 1},
+    // A pass at or above 0 for one step and then lower has no maximum (that
+    // needs a lower step at or above 0): once it sinks to -0.3 it has set, and
+    // its start was shown with the maximum of the pass after it.
+    {"a pass reaching exactly 0 for one step forgets its start", {-1, -0.2, 0.0, -0.2, -0.5, -2, -0.1, 3, 2}, 6, 8, 3},
+    {"a pass a little above 0 for one step forgets its start", {-1, -0.2, 0.4, -0.1, -0.5, -2, -0.2, 6, 12, 11}, 6, 9, 12},
+    {"two such passes in a row", {-0.2, 0.1, -0.3, -1, -0.25, 0.0, -0.35, -0.1, 2, 4, 3}, 7, 10, 4},
+    {"a pass above 0 that dips but stays above -0.3 keeps its start", {-1, -0.2, 0.2, -0.1, 3, 7, 6}, 1, 6, 7},
 };
 
 struct Step {

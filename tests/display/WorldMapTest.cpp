@@ -288,4 +288,19 @@ TEST(Projection, ValuesBeyondTheIntegersSaturate) {
   EXPECT_EQ(mirvalo->Screen().Pixels(), before) << "a cross far off the map changes no pixel";
 }
 
+// The rounding is that of the mathematical library's round (ORVELA) and
+// nearbyint (MIRVALO): halves, the reals next to them, and the edges of the
+// range where every real is an integer.
+TEST(Projection, RoundingIsTheLibrarysToTheLastHalf) {
+  const double kWhole = 4503599627370496.0;  // 2^52
+  const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                          std::nextafter(2.5, 0.0), std::nextafter(2.5, 3.0), 1e-300, -3.4999999, 199.5, 200.5,
+                          kWhole - 0.5, -(kWhole - 0.5), kWhole - 1.5, kWhole, kWhole + 1, -kWhole - 2, 1e15 + 0.5,
+                          -9223372036854775808.0};
+  for (double x : cases) {
+    EXPECT_EQ(RoundToInteger(kOrvela, x), static_cast<long>(std::round(x))) << x;
+    EXPECT_EQ(RoundToInteger(kMirvalo, x), static_cast<long>(std::nearbyint(x))) << x;
+  }
+}
+
 }  // namespace

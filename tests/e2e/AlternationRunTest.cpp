@@ -159,7 +159,11 @@ TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
     ASSERT_GT(downBeforeUp, 0) << "SO-50's pass was tuned by Down pulses";
     EXPECT_EQ(firstOfAo7.up, downBeforeUp) << "all given back";
     EXPECT_EQ(firstOfAo7.down - downBeforeUp, 20) << "then the switch pulses";
-    const int switchedAt = Seconds(firstAo7->At(at.clockCol, at.clockRow, 10));
+    // The switch time from the first AO-7 screen with the clock (MIRVALO's
+    // clock stands in the map image, which the switch puts back).
+    const Snapshot* clocked = firstAo7;
+    while (clocked != &shots.back() && clocked->At(at.clockCol + 1, at.clockRow, 1) == " ") ++clocked;
+    const int switchedAt = Seconds(clocked->At(at.clockCol, at.clockRow, 10));
     EXPECT_GE(switchedAt, DaySeconds(ao7.aos) - 1);
     EXPECT_LE(switchedAt, DaySeconds(ao7.aos) + 26 + 8) << "the first search step above the horizon, and the preparation";
     const std::string two = v->IsOrvela() ? "2. " : " 2. ";
@@ -181,6 +185,56 @@ TEST(AlternationRun, SecondRisingFirstIsTrackedUntilTheFirstsPassBegins) {
     EXPECT_EQ(t.currentSatName, "AO-7");
     EXPECT_EQ(t.aosSecond, 0) << "SO-50's pass was entered";
     EXPECT_TRUE(t.passEntered);
+  }
+}
+
+// AO-7 on 2 m (145.980 MHz) and SO-50 on 70 cm (436.800 MHz): 581,640
+// receiver steps apart, a distance no pulse train bridges. The two alternate
+// without switch pulses, with the notice of an alternation without frequency
+// control, and the receiver gets SO-50's own pulses back at the switch.
+TEST(AlternationRun, ACrossBandPairAlternatesWithoutSwitchPulses) {
+  auto crossBand = [](std::string ini) {
+    return ini + "[frequency]\nrigSatName = AO-7\nuplinkMHz = 432.125\ndownlinkMHz = 145.975\n"
+                 "tuneStartMHz = 145.980\n";
+  };
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    SCOPED_TRACE(v->name);
+    const std::string dir = e2e::BuildStation(*v, "", crossBand);
+    const Pass ao7 = NextPass(*v, dir, "AO-7", kStartDay);
+    const Places at = PlacesOf(*v);
+    std::vector<Snapshot> shots;
+    struct Counts { int down = -1, up = -1; } firstOfAo7;  // on the first screen of AO-7 after SO-50
+    bool so50 = false, notice = false;
+    auto watch = [&](testing_support::Run& r, const platform::Display& d) {
+      notice = notice || text::ToUtf8(d.RowText(1)).rfind("Ei itsetoimivaa taajuusohjausta vuorottelussa", 0) == 0;
+      const std::string name = text::ToUtf8(d.RowText(at.nameRow).substr(at.nameCol - 1, 6));
+      if (d.RowText(1).substr(0, 4) != "Kork") return;
+      if (name == " SO-50") so50 = true;
+      if (so50 && firstOfAo7.down < 0 && name == " AO-7 ") firstOfAo7 = {r.rig.unit->DownPulses(), r.rig.unit->UpPulses()};
+    };
+    auto run = Alternate(*v, dir, kAo7, kSo50, 50 * 60 * 1000, shots, watch);
+    ASSERT_EQ(run->exitCode, 0);
+    const TrackingState& t = run->program->tracking;
+    EXPECT_TRUE(notice) << "the notice of an alternation without frequency control";
+    EXPECT_TRUE(t.alternationWanted);
+    EXPECT_FALSE(t.alternationActive);
+    EXPECT_EQ(t.currentSatName, "AO-7") << "the switch came";
+    // SO-50's pass was tuned and given back; no switch pulse followed.
+    ASSERT_GT(firstOfAo7.down, 0);
+    EXPECT_EQ(firstOfAo7.up, firstOfAo7.down);
+    // The switch came at AO-7's pass start, not an hour of pulses later.
+    const Snapshot* clocked = nullptr;
+    bool onSo50 = false;
+    for (const Snapshot& s : shots) {
+      if (s.At(1, 1, 4) != "Kork") continue;
+      if (s.At(at.nameCol, at.nameRow, 6) == " SO-50") onSo50 = true;
+      if (onSo50 && s.At(at.nameCol, at.nameRow, 6) == " AO-7 " && s.At(at.clockCol + 1, at.clockRow, 1) != " ") {
+        clocked = &s;
+        break;
+      }
+    }
+    ASSERT_NE(clocked, nullptr);
+    EXPECT_LE(Seconds(clocked->At(at.clockCol, at.clockRow, 10)), DaySeconds(ao7.aos) + 26 + 8);
   }
 }
 

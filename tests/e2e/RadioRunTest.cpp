@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "StationFixture.h"
 #include "platform/devices/InterfaceUnit.h"
 #include "platform/devices/Serial.h"
+#include "support/RecordingPort.h"
 
 using namespace testing_support;
 
@@ -38,9 +40,10 @@ struct PassRun {
 };
 
 // SO-50 from 11:30 on 21 January 2018 in test mode, 10 s added to each clock reading.
-PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs) {
+PassRun TrackSo50(const Variant& v, const std::string& catFile, int64_t f10AtMs,
+                  const std::function<std::string(std::string)>& editIni = nullptr) {
   PassRun r;
-  r.dir = e2e::BuildStation(v);
+  r.dir = e2e::BuildStation(v, "", editIni);
   if (!catFile.empty()) WriteFile(r.dir, "SO-50com.dta", std::vector<uint8_t>(catFile.begin(), catFile.end()));
   r.run = MakeRunAt(v, r.dir, 2018, 1, 21, 11, 30, 0, 100);
   Program& p = *r.run->program;
@@ -152,6 +155,104 @@ TEST(RadioRun, DownPulsesFollowTheDopplerCurveAndUpPulsesBringTheReceiverBack) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
     CheckPulseTunedPass(*v);
+  }
+}
+
+// SO-50 with its downlink not filled in (0 in the table): its receive
+// frequency is the receiver offset, 873,597 steps below the start frequency.
+// The receiver cannot follow it: no Down pulse, the start frequency on the
+// screen, nothing given back, and the loop goes on at its pace all through
+// the pass.
+TEST(RadioRun, ASatelliteWithoutADownlinkGetsNoPulsesAndTheLoopGoesOn) {
+  auto noDownlink = [](std::string ini) {
+    const std::string from = "downlinkMHz = 436.795";
+    return ini.replace(ini.find(from), from.size(), "downlinkMHz = 0");
+  };
+  for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    SCOPED_TRACE(v->name);
+    PassRun r = TrackSo50(*v, "", 45 * 1000, noDownlink);
+    const std::vector<Moment>& m = r.moments;
+    int above = 0;
+    for (size_t i = 1; i < m.size(); ++i) {
+      ASSERT_GT(m[i].now, m[i - 1].now) << "the clock moves with every pass";
+      if (m[i - 1].elevation < 0) continue;
+      ++above;
+      ASSERT_LT(m[i].atMs - m[i - 1].atMs, 1000) << "a loop pass of the pass at " << m[i].atMs << " ms took over a second";
+    }
+    EXPECT_GT(above, 20) << "the whole pass was tracked";
+    EXPECT_LT(m.back().elevation, 0) << "and it has ended";
+    EXPECT_EQ(r.receiver->DownPulses(), 0);
+    EXPECT_EQ(r.receiver->UpPulses(), 0);
+    EXPECT_TRUE(r.run->program->radio.upDownMode) << "no CAT file: pulse tuning, which stays where it is";
+    for (const std::string& line : r.frequencyLines) {
+      if (line.rfind("Frx = ", 0) == 0) {
+        EXPECT_EQ(line, "Frx = 436.8000 MHz") << "the start frequency, throughout";
+      }
+    }
+    EXPECT_NE(std::find(r.frequencyLines.begin(), r.frequencyLines.end(), "Frx = 436.8000 MHz"), r.frequencyLines.end());
+  }
+}
+
+// F5 takes the receiver off SO-50 (pulse tuned, no CAT file) for the ISS,
+// which has a CAT file. With Down pulses given both programs give them back
+// as Up pulses; without, MIRVALO sets the radio up for the new satellite at
+// once, before its frequencies are shown, and its start tuning then does not
+// send the file again, while ORVELA leaves that to the start tuning.
+TEST(RadioRun, F5HandsTheRadioOverAsEachProgramDoes) {
+  struct Case {
+    const Variant* v;
+    bool duringThePass;  // F5 after Down pulses, else before the pass
+    bool catBeforeSummary;
+    const char* why;
+  } cases[] = {
+      {&kOrvela, true, false, "the Down pulses given back"},
+      {&kMirvalo, true, false, "the Down pulses given back"},
+      {&kOrvela, false, false, "nothing to give back: the start tuning sends the new file"},
+      {&kMirvalo, false, true, "nothing to give back: the new file at once, and only once"},
+  };
+  const std::string cat = "com1 9600baud 8bit 1stop\r\nFA;\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.v->name) + ": " + c.why);
+    const std::string dir = e2e::BuildStation(*c.v);
+    WriteFile(dir, "ISScom.dta", std::vector<uint8_t>(cat.begin(), cat.end()));
+    auto run = MakeRunAt(*c.v, dir, 2018, 1, 21, 11, 30, 0, 100);
+    Program& p = *run->program;
+    auto uart = std::make_shared<RecordingPort>(p.platform.ClockSource(), 0x60);
+    p.platform.Ports().Attach(0x3F8, 8, uart);
+    platform::SimulatedInterfaceUnit& unit = *run->rig.unit;
+    run->rig.keys->Type("k10\r1\re5\r");
+    int downAtF5 = -1;
+    int64_t summaryMs = -1;
+    bool ended = false;
+    run->rig.keys->observer = [&](const platform::Display& d, int64_t atMs) {
+      const TrackingState& t = p.tracking;
+      if (downAtF5 < 0 && t.currentSatName == "SO-50" && t.selectionState == SelectionState::Normal &&
+          p.radio.catStartDone && t.passKnown &&
+          (c.duringThePass ? unit.DownPulses() >= 3 : p.track.elevationRounded < 0)) {
+        downAtF5 = unit.DownPulses();
+        run->rig.keys->Press(platform::scan::F5);
+        run->rig.keys->TypeAt(atMs + 3000, "6\r");  // once the list is shown
+      }
+      if (downAtF5 >= 0 && summaryMs < 0 && text::ToUtf8(d.RowText(2)).find("Up-link     145.990 MHz") == 2)
+        summaryMs = atMs;
+      if (!ended && summaryMs > 0 && atMs > summaryMs + 10000) {  // the ISS tracked for a while
+        ended = true;
+        run->rig.keys->Press(platform::scan::F10);
+      }
+    };
+    RunStart(*run);
+    ASSERT_EQ(run->exitCode, 0);
+    ASSERT_EQ(p.tracking.currentSatName, "ISS");
+    ASSERT_GE(downAtF5, c.duringThePass ? 3 : 0);
+    EXPECT_EQ(unit.UpPulses(), downAtF5) << "every Down pulse given back, no more";
+    std::vector<int64_t> sent;  // the bytes to the radio: a transmit write after a status read
+    for (size_t i = 1; i < uart->accesses.size(); ++i)
+      if (uart->accesses[i].write && uart->accesses[i].offset == 0 && !uart->accesses[i - 1].write)
+        sent.push_back(uart->accesses[i].ms);
+    ASSERT_EQ(sent.size(), 3u) << "the ISS's file sent once";
+    ASSERT_GT(summaryMs, 0);
+    if (c.catBeforeSummary) EXPECT_LT(sent[0], summaryMs);
+    else EXPECT_GT(sent[0], summaryMs + 2000) << "after the summary, by the start tuning";
   }
 }
 

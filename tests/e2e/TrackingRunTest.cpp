@@ -109,6 +109,35 @@ TEST(TrackingRun, OrvelaFollowsAPassFromSearchToSetting) {
   EXPECT_FALSE(run->Screen().InGraphics());
 }
 
+// SO-50 with timed operation periods: when it rises, row 3 is headed for a
+// timed schedule, and the period shown is the one the clock's reading falls
+// in, 11:30-11:45 UTC, until the clock leaves it.
+TEST(TrackingRun, ATimedScheduleShowsItsHeadingAndThePeriodOfTheClock) {
+  auto timed = [](std::string ini) {
+    return ini + "[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\n"
+                 "period = 21.4791667 21.4895833 J 1130 1145\nperiod = 21.6 21.7 K\n";
+  };
+  std::vector<Snapshot> shots;
+  auto run = Track(kOrvela, e2e::BuildStation(kOrvela, "", timed), 21, 11, 30, std::string("e1\re") + kSo50 + "\r",
+                   20 * 60 * 1000, &shots);
+  ASSERT_EQ(run->exitCode, 0);
+  const Snapshot* inPeriod = nullptr;
+  const Snapshot* afterIt = nullptr;
+  for (const Snapshot& s : shots) {
+    if (s.At(1, 1, 4) != "Kork" || s.At(8, 1, 3).find_first_of("0123456789") == std::string::npos ||
+        std::stoi(s.At(8, 1, 3)) < 1)
+      continue;
+    const int clock = Seconds(s.At(36, 23, 10));
+    if (!inPeriod && clock < (11 * 60 + 44) * 60) inPeriod = &s;
+    if (!afterIt && clock > (11 * 60 + 46) * 60) afterIt = &s;
+  }
+  ASSERT_TRUE(inPeriod && afterIt) << "SO-50 was up before 11:44 and after 11:46";
+  EXPECT_EQ(inPeriod->At(1, 3, 17), "Modella aikarajat");
+  EXPECT_EQ(inPeriod->At(31, 3, 19), "Jakso UTC 1130J1145");
+  EXPECT_EQ(afterIt->At(1, 3, 17), "Modella aikarajat");
+  EXPECT_EQ(afterIt->At(31, 3, 25), std::string(25, ' ')) << "no period in force";
+}
+
 TEST(TrackingRun, MirvaloShowsTheSameValuesInItsPlaces) {
   std::vector<Snapshot> shots;
   auto run = Track(kMirvalo, e2e::BuildStation(kMirvalo), 21, 11, 0, std::string("e1\re") + kSo50 + "\r",

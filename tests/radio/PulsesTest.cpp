@@ -95,6 +95,40 @@ TEST(Pulses, StartFrequencyAboveTheReceiveFrequencyOrNoTuning) {
   EXPECT_EQ(r.run->TextAt(54, 20, 22), std::string(22, ' ')) << "no Doppler line with pulse tuning";
 }
 
+// The receiver follows only from a start frequency within 10 MHz of the
+// receive frequency at zero Doppler (downlink plus receiver offset): an
+// entry not filled in or damaged gets no pulses, and so none back.
+TEST(Pulses, OnlyAStartFrequencyWithinReachOfTheDownlinkIsFollowed) {
+  struct Case {
+    double start, downlink, offset, rx, step;
+    int pulses;
+    const char* why;
+  } cases[] = {
+      {436.800, 436.795, 0.0015, 436.7898, 0.0005, 20, "an entry filled in: the count as ever"},
+      {436.800, 0, 0.0015, 0.0015, 0.0005, 0, "a downlink of 0: 873,597 steps below, no pulse"},
+      {12.0, 5.0, 0, 4.99, 0.005, 0, "a downlink below 10 MHz is no downlink"},
+      {1.7e38, 436.795, 0.0015, 436.79, 0.0005, 0, "a damaged start frequency"},
+      {30.0, 20.0, 0, 20.0, 0.5, 20, "exactly 10 MHz apart: within reach"},
+      {30.0, 19.5, 0, 19.5, 0.5, 0, "10.5 MHz apart: out of reach"},
+      {28.1, 435.0, -407.0, 27.9898, 0.005, 22, "the receiver offset counts, as in the receive frequency"},
+  };
+  for (const Case& c : cases) {
+    Rig r = MakeRig(kOrvela, c.start, c.step);
+    Program& p = r.P();
+    p.radio.frequencies.downlinkFreq = c.downlink;
+    p.radio.frequencies.offsetMHz = c.offset;
+    p.radio.rxFreq = c.rx;
+    DownPulseStep(p);
+    EXPECT_EQ(p.radio.pulsesGiven, c.pulses) << c.why;
+    EXPECT_EQ(Pulses(*r.lpt, kDownPulse), c.pulses) << c.why;
+    if (c.pulses == 0) {
+      EXPECT_EQ(p.radio.tunedFreq, p.radio.frequencies.tuneStartFreq) << "the start frequency shown: " << c.why;
+    }
+    UpPulseStep(p);
+    EXPECT_EQ(Pulses(*r.lpt, kUpPulse), c.pulses) << "given back: " << c.why;
+  }
+}
+
 TEST(Pulses, UpPulsesGiveBackWhatThePassTook) {
   Rig r = MakeRig(kOrvela);
   Program& p = r.P();
@@ -233,9 +267,9 @@ TEST(Pulses, TestModeShowsEachPulse) {
 
 namespace {
 
-// A start frequency far beyond any receiver's (a damaged frequency table)
-// asks for more Down pulses than the 16-bit count holds: the count stops at
-// its end, without an overflowing conversion, and as many pulses are given.
+// A receive frequency far below the start asks for more Down pulses than the
+// 16-bit count holds: the count stops at its end, without an overflowing
+// conversion, and as many pulses are given.
 TEST(Pulses, CountsBeyondSixteenBitsStopAtTheirEnd) {
   Rig r = MakeRig(kOrvela, 1.876e12, 0.0005);
   Program& p = r.P();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "RotatorFixture.h"
 #include "control/Loop.h"
@@ -30,25 +31,43 @@ TEST_P(RotatorControlTest, BelowTheThresholdNothingIsCommandedAndTheThresholdIsS
 }
 
 TEST_P(RotatorControlTest, CommandsFollowTheChangeTestAndTheHysteresis) {
-  // Saved threshold 5, control threshold 5 degrees. Each row is one pass.
-  struct Step { double az, el; bool azCommand, elCommand; double thresholdAfter; const char* why; } steps[] = {
-      {100, 4, false, false, 5, "below the threshold"},
-      {100, 6, true, true, 0, "first pass above: both forced; well up, so followed down to the horizon"},
-      {105, 6, false, false, 0, "exactly the control threshold is no change"},
-      {106, 12, true, true, 0, "more than the threshold"},
-      {106, 8, false, false, 0, "4 degrees down: no command"},
-      {106, 1, false, true, 0, "el = 1 does not re-arm"},
-      {112, 0, false, false, 5, "el = 0 re-arms in the same pass: no command"},
+  // Control threshold 5 degrees. Each row is one pass.
+  struct Step { double az, el; bool azCommand, elCommand; double thresholdAfter; const char* why; };
+  struct Satellite { double savedThreshold; std::vector<Step> steps; } satellites[] = {
+      {5,
+       {
+           {100, 4, false, false, 5, "below the threshold"},
+           {100, 6, true, true, 0, "first pass above: both forced; well up, so followed down to the horizon"},
+           {105, 6, false, false, 0, "exactly the control threshold is no change"},
+           {106, 12, true, true, 0, "more than the threshold"},
+           {106, 8, false, false, 0, "4 degrees down: no command"},
+           {106, 1, false, true, 0, "el = 1 does not re-arm"},
+           {112, 0, false, false, 5, "el = 0 re-arms in the same pass: no command"},
+       }},
+      // A saved threshold below the horizon: the pass marker of the first
+      // pass re-arms it when the satellite sets below that mark, so the
+      // axes are still commanded below the horizon after the pass.
+      {-10,
+       {
+           {100, -3, true, true, -10, "first pass: the marker is set to -3, both forced"},
+           {110, 40, true, true, 0, "well up: followed down to the horizon"},
+           {120, -4, true, true, -10, "below the marker: the saved threshold again, still commanded"},
+           {130, -11, false, false, -10, "below the saved threshold: no command"},
+       }},
   };
-  RotatorBench s(*GetParam(), [] { Calibration c; c.elThreshold = 5; return c; }());
-  int az = 0, el = 0;
-  for (const Step& st : steps) {
-    s.Pass(st.az, st.el);
-    EXPECT_EQ(s.AzStrobes() - az, st.azCommand ? 1 : 0) << st.why;
-    EXPECT_EQ(s.ElStrobes() - el, st.elCommand ? 1 : 0) << st.why;
-    EXPECT_EQ(s.P().calibration.elThresholdDeg, st.thresholdAfter) << st.why;
-    az = s.AzStrobes();
-    el = s.ElStrobes();
+  for (const Satellite& sat : satellites) {
+    Calibration c;
+    c.elThreshold = sat.savedThreshold;
+    RotatorBench s(*GetParam(), c);
+    int az = 0, el = 0;
+    for (const Step& st : sat.steps) {
+      s.Pass(st.az, st.el);
+      EXPECT_EQ(s.AzStrobes() - az, st.azCommand ? 1 : 0) << st.why;
+      EXPECT_EQ(s.ElStrobes() - el, st.elCommand ? 1 : 0) << st.why;
+      EXPECT_EQ(s.P().calibration.elThresholdDeg, st.thresholdAfter) << st.why;
+      az = s.AzStrobes();
+      el = s.ElStrobes();
+    }
   }
 }
 
@@ -70,6 +89,24 @@ TEST_P(RotatorControlTest, TargetCountsThroughTheCalibration) {
     s.Pass(c.az, c.el);
     EXPECT_EQ(s.unit->Latched(0), c.azCount) << c.why;
     EXPECT_EQ(s.unit->Latched(1), c.elCount) << c.why;
+  }
+
+  // The guards at their edges: 10 counts at 0 degrees, 1 count a degree, end 250, margin 2.
+  struct Edge { double az; int azCount; const char* why; } edges[] = {
+      {238, 246, "248 is exactly the end minus the margin: the guard takes it"},
+      {237, 247, "one below: sent as it is"},
+      {2, 14, "12 is exactly the reference plus the margin: the guard takes it"},
+      {3, 13, "one above: sent as it is"},
+      {360, 130, "rel of exactly 360 stays 360: 370 counts, less the range"},
+  };
+  Calibration unit;
+  unit.azCountAtRef = 10;
+  unit.azCountsPerDeg = 1;
+  unit.azRefDeg = 0;
+  for (const Edge& e : edges) {
+    RotatorBench s(*GetParam(), unit);
+    s.Pass(e.az, 10);
+    EXPECT_EQ(s.unit->Latched(0), e.azCount) << e.why;
   }
 }
 

@@ -17,13 +17,19 @@ wait_row() {  # row, text, seconds
 }
 wait_row 18 "Ohjelman testaus k/e ?" 10 || exit 1
 # The calibration files are handed to the devices with the station set-up, so
-# the device line shows degrees from the title screen on.
-wait_row 26 "AZ 128 = 357 deg auto at rest, EL  20 = 0 deg auto at rest, RX 0 steps" 2 || exit 1
+# the device line shows degrees from the title screen on; in 80 columns in
+# its compact form, every fact still there and no word cut.
+wait_row 26 "AZ 128=357° auto, EL 20=0° auto, RX ↓0 436.800" 2 || exit 1
+# In 120 columns the full text fits.
+tmux -L "$sock" resize-window -t s -x 120 -y 26
+wait_row 26 "AZ 128 = 357 deg auto at rest, EL  20 = 0 deg auto at rest, RX 0 steps below start (436.800 MHz)" 2 || exit 1
+tmux -L "$sock" resize-window -t s -x 80 -y 26
+wait_row 26 "AZ 128=357° auto, EL 20=0° auto, RX ↓0 436.800" 2 || exit 1
 tmux -L "$sock" send-keys -t s e
 wait_row 20 "Antennin ohjaustila tarkistetaan.  QRX..." 10 || exit 1
 # Both axes answered: no retry question; the station choice follows.
 wait_row 12 "Valitse asemapaikan numero" 10 || exit 1
-wait_row 26 "= 355 deg auto at rest, EL  20 = 0 deg auto at rest" 2 || exit 1
+wait_row 26 "=355° auto, EL 20=0° auto" 2 || exit 1
 if tmux -L "$sock" capture-pane -t s -p | head -25 | grep -q "Uusi yritys"; then echo "retry asked"; exit 1; fi
 tmux -L "$sock" send-keys -t s C-c
 wait_screen s "EXIT=130" 10 || { echo "no EXIT=130"; exit 1; }

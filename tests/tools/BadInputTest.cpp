@@ -250,9 +250,9 @@ TEST(BadInput, MapAndDumpErrors) {
     int code;
     std::string message;
   } cases[] = {
-      {{"map", "html.json"}, 1, "html.json:1: not TopoJSON: unexpected character '<'"},
+      {{"map", "html.json"}, 1, "html.json:1: not TopoJSON: syntax error while parsing value - invalid literal; last read: '<'"},
       {{"map", "geo.json"}, 1, "geo.json: not TopoJSON: no Topology with objects"},
-      {{"map", "open.json"}, 1, "open.json:2: not TopoJSON: expected a member name"},
+      {{"map", "open.json"}, 1, "open.json:2: not TopoJSON: syntax error while parsing object key - unexpected end of input; expected string literal"},
       {{"map", "missing.json"}, 1, "missing.json: cannot be read"},
       {{"dump", "STNSETUP.DTA"}, 1, "STNSETUP.DTA: 22 bytes is not a whole number of 23-byte records"},
       {{"dump", "XPMODES.DTA"}, 1, "XPMODES.DTA: 100 bytes is neither 67-byte nor 789-byte records"},

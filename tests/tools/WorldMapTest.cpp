@@ -111,6 +111,11 @@ TEST(WorldMap, BrokenTopologiesAreRefusedByName) {
   };
   const std::string square = "[[[0,0],[10,0],[10,10],[0,10],[0,0]]]";
   const std::string polygon = R"({"type":"Polygon","arcs":[[0]]})";
+  auto nested = [&](int depth) {
+    std::string g = polygon;
+    for (int i = 0; i < depth; ++i) g = R"({"type":"GeometryCollection","geometries":[)" + g + "]}";
+    return g;
+  };
   struct Case {
     std::string json;
     std::string message;  // after the file name
@@ -124,13 +129,20 @@ TEST(WorldMap, BrokenTopologiesAreRefusedByName) {
       {topology(R"({"type":7})", square), "not TopoJSON: objects.land.type is not a string"},
       {topology(polygon, "{}"), "not TopoJSON: the topology.arcs is not an array"},
       {topology(polygon, "[[[0,0],\"x\"]]"), "not TopoJSON: arcs[0][1] is not two numbers"},
+      {topology(polygon, std::string(200000, '[') + std::string(200000, ']')), "not TopoJSON: arcs[0][0] is not two numbers"},
       {topology(R"({"type":"Polygon","arcs":[[1e300]]})", square),
        "not TopoJSON: objects.land.arcs[0] refers to arc 1e+300, which does not exist"},
       {topology(R"({"type":"Polygon","arcs":[[0.5]]})", square),
        "not TopoJSON: objects.land.arcs[0] refers to arc 0.5, which does not exist"},
       {topology(polygon, "[[[0,0],[1e20,0],[0,10],[0,0]]]"),
        "arcs[0][1] lies at longitude 1e+20, latitude 0, beyond the globe's degrees"},
-      {topology(polygon, "[[[0,0],[1e999,0],[0,10],[0,0]]]"), "1: not TopoJSON: the number 1e999 is beyond any coordinate"},
+      {topology(polygon, "[[[0,0],[1e999,0],[0,10],[0,0]]]"), "1: not TopoJSON: number overflow parsing '1e999'"},
+      {topology(nested(100), square),
+       "not TopoJSON: objects.land" + [] {
+         std::string at;
+         for (int i = 0; i < 64; ++i) at += ".geometries[0]";
+         return at;
+       }() + ": geometry collections nested too deeply"},
       {topology(polygon, square, R"("transform":{"scale":[0,0],"translate":[0,0]},)"),
        "the transform (scale 0 0, translate 0 0) does not give degrees on the globe"},
       {topology(polygon, "[[[0,80],[10,80],[10,89],[0,89],[0,80]]]"),

@@ -16,7 +16,8 @@ const char* const kUsage =
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
     "      the data files of a station from its description\n"
     "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
-    "      RADAT.SAT from two-line element sets with their name lines\n"
+    "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
+    "      OMM files in JSON, CSV or XML (each file's form told by its content)\n"
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
@@ -83,9 +84,9 @@ int Build(const Arguments& a, std::ostream& out) {
 
 int Elements(const Arguments& a, std::ostream& out) {
   if (a.files.empty()) throw Usage("tle takes one or more element set files");
-  std::vector<TwoLineSet> sets;
+  std::vector<ElementSource> sets;
   for (const std::string& f : a.files) {
-    auto s = ReadTwoLineSets(ReadWhole(f), f);
+    auto s = ReadElementSets(ReadWhole(f), f);
     sets.insert(sets.end(), s.begin(), s.end());
   }
   std::vector<std::string> select;

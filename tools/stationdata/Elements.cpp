@@ -1,7 +1,9 @@
-// Element sets in the two-line form, and RADAT.SAT from them.
+// Element sets in the two-line form, the values of the sets of every form,
+// and RADAT.SAT from them.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -106,9 +108,52 @@ int LineOfField(const std::string& field) {
                   "\": " + what + f.text);
 }
 
+// The OMM keyword that gives a RADAT.SAT field (the semi-major axis is
+// derived from the mean motion).
+const char* OmmKeywordOf(const std::string& field) {
+  static const char* const kKeywords[][2] = {
+      {"epochYear", "EPOCH"},           {"epochDay", "EPOCH"},
+      {"inclination", "INCLINATION"},   {"raan", "RA_OF_ASC_NODE"},
+      {"eccentricity", "ECCENTRICITY"}, {"argPerigee", "ARG_OF_PERICENTER"},
+      {"meanAnomaly", "MEAN_ANOMALY"},  {"meanMotion", "MEAN_MOTION"},
+      {"decayRate", "MEAN_MOTION_DOT"}, {"epochOrbit", "REV_AT_EPOCH"},
+      {"semiMajorAxis", "MEAN_MOTION"},
+  };
+  for (const auto& k : kKeywords)
+    if (field == k[0]) return k[1];
+  return "MEAN_MOTION";
+}
+
+// Where an OMM set's value stands: its line when the form tells it,
+// otherwise the set's place in its file.
+std::string OmmPlace(const OmmSet& s, const OmmValue* v) {
+  const int line = v && v->line ? v->line : s.line;
+  if (line) return Where(s.fileName, line);
+  return s.fileName + ": set " + std::to_string(s.index) + ": ";
+}
+
+std::string OmmSetOf(const OmmSet& s) { return "the element set of \"" + s.name + "\": "; }
+
+[[noreturn]] void Refuse(const OmmSet& s, const ElementFault& f) {
+  const char* keyword = OmmKeywordOf(f.field);
+  std::string what = keyword;
+  if (std::string(f.field) == "decayRate" && f.text.rfind("the ", 0) != 0)
+    what += ": the decay rate (twice MEAN_MOTION_DOT) ";
+  else if (f.text.rfind("the ", 0) == 0)
+    what += ": ";
+  else
+    what += " ";
+  throw ToolError(OmmPlace(s, s.Find(keyword)) + OmmSetOf(s) + what + f.text);
+}
+
+[[noreturn]] void Refuse(const ElementSource& s, const ElementFault& f) {
+  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&s)) Refuse(*t, f);
+  Refuse(std::get<OmmSet>(s), f);
+}
+
 // The 78-byte record of a set; every value must fit its 48-bit real, and the
 // record must pass the programs' own check of element sets.
-RecordBuffer RecordOf(const TwoLineSet& s, const ElementValues& v) {
+RecordBuffer RecordOf(const ElementSource& s, const ElementValues& v) {
   RecordBuffer r(kRecordSize, 0);
   r[0] = static_cast<uint8_t>(v.name.size());
   std::copy(v.name.begin(), v.name.end(), r.begin() + 1);
@@ -117,16 +162,188 @@ RecordBuffer RecordOf(const TwoLineSet& s, const ElementValues& v) {
   const std::array<double, 10> reals = RealsOf(v);
   for (size_t k = 0; k < reals.size(); ++k) {
     Float48Bytes b{};
-    if (!EncodeFloat48(reals[k], b))
-      throw ToolError(Where(s.fileName, s.nameLine + LineOfField(kElementFieldLimits[k + 1].field)) + "the " +
-                      kElementFieldLimits[k + 1].field + " of \"" + s.name + "\" does not fit a 48-bit real");
+    if (!EncodeFloat48(reals[k], b)) Refuse(s, {kElementFieldLimits[k + 1].field, "does not fit a 48-bit real"});
     std::copy(b.begin(), b.end(), r.begin() + static_cast<long>(18 + 6 * k));
   }
   if (ElementFault f = ElementRecordFault(r)) Refuse(s, f);
   return r;
 }
 
+// The values of a set within the programs' limits (the record's own check
+// follows in RecordOf).
+template <typename Set>
+void CheckLimits(const Set& s, const ElementValues& v) {
+  const std::array<double, 10> reals = RealsOf(v);
+  static_assert(std::size(kElementFieldLimits) == 1 + std::tuple_size<decltype(reals)>::value);
+  static_assert(InRecordOrder(), "the limits are in the order of the record");
+  if (ElementFault f = ElementFieldFault(kElementFieldLimits[0], v.epochYear)) Refuse(s, f);
+  for (size_t k = 0; k < reals.size(); ++k)
+    if (ElementFault f = ElementFieldFault(kElementFieldLimits[k + 1], reals[k])) Refuse(s, f);
+}
+
+// ---------------------------------------------------------------- OMM values
+
+std::string Quoted(const std::string& text) {
+  // A value of a broken file may be long; a message shows its start.
+  return "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\"";
+}
+
+const OmmValue& Required(const OmmSet& s, const char* keyword) {
+  const OmmValue* v = s.Find(keyword);
+  if (!v) throw ToolError(OmmPlace(s, nullptr) + OmmSetOf(s) + keyword + " is missing");
+  return *v;
+}
+
+// A plain decimal number ("15.54190080", "-.00000031", "3.8550E-5").
+bool DecimalNumber(const std::string& text, double& value) {
+  const std::string t = TrimBlanks(text);
+  if (t.empty() || t.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+  if (t.find_first_of("0123456789") == std::string::npos) return false;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return *end == '\0' && std::isfinite(value);
+}
+
+double OmmNumber(const OmmSet& s, const char* keyword) {
+  const OmmValue& v = Required(s, keyword);
+  double value = 0;
+  if (v.isNumber ? std::isfinite(v.number) : DecimalNumber(v.text, value)) return v.isNumber ? v.number : value;
+  throw ToolError(OmmPlace(s, &v) + OmmSetOf(s) + keyword + " " + Quoted(v.text) + " is not a number");
+}
+
+// Digits of an exact field: count of them, all there.
+bool Digits(const std::string& t, size_t at, size_t count, int& value) {
+  if (at + count > t.size()) return false;
+  value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    value = value * 10 + (t[i] - '0');
+  }
+  return true;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The epoch in the forms an OMM gives it: YYYY-MM-DDThh:mm:ss[.f][Z] or
+// YYYY-DDDThh:mm:ss[.f][Z]. The day of the year with its fraction comes out
+// of one division of whole numbers, so that an epoch written from a two-line
+// set's day (eight decimals: whole microseconds) gives the same real as the
+// two-line set.
+bool ParseEpoch(std::string t, int& year, double& day) {
+  t = TrimBlanks(t);
+  if (!t.empty() && t.back() == 'Z') t.pop_back();
+  const size_t timeAt = t.find('T');
+  if (timeAt == std::string::npos || !Digits(t, 0, 4, year) || t.size() < 5 || t[4] != '-') return false;
+  int dayOfYear = 0, month = 0, dayOfMonth = 0;
+  if (timeAt == 8) {
+    if (!Digits(t, 5, 3, dayOfYear) || dayOfYear < 1 || dayOfYear > (LeapYear(year) ? 366 : 365)) return false;
+  } else if (timeAt == 10) {
+    if (!Digits(t, 5, 2, month) || t[7] != '-' || !Digits(t, 8, 2, dayOfMonth) || month < 1 || month > 12)
+      return false;
+    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int length = kMonthDays[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
+    if (dayOfMonth < 1 || dayOfMonth > length) return false;
+    dayOfYear = dayOfMonth;
+    for (int m = 1; m < month; ++m) dayOfYear += kMonthDays[m - 1] + (m == 2 && LeapYear(year) ? 1 : 0);
+  } else {
+    return false;
+  }
+  const size_t h = timeAt + 1;
+  int hour = 0, minute = 0, second = 0;
+  if (!Digits(t, h, 2, hour) || t.size() < h + 8 || t[h + 2] != ':' || !Digits(t, h + 3, 2, minute) ||
+      t[h + 5] != ':' || !Digits(t, h + 6, 2, second) || hour > 23 || minute > 59 || second > 60)
+    return false;
+  // Fractions of a second: eight digits are far below what a 48-bit real of
+  // the day keeps; further digits are read and left out.
+  int64_t units = 1, fraction = 0;
+  size_t at = h + 8;
+  if (at < t.size()) {
+    if (t[at] != '.' || at + 1 == t.size()) return false;
+    for (size_t i = at + 1; i < t.size(); ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      if (i - at <= 8) fraction = fraction * 10 + (t[i] - '0'), units *= 10;
+    }
+  }
+  const int64_t perDay = 86400 * units;
+  const int64_t count = dayOfYear * perDay + ((hour * 60 + minute) * 60 + second) * units + fraction;
+  day = static_cast<double>(count) / static_cast<double>(perDay);
+  return true;
+}
+
 }  // namespace
+
+const OmmValue* OmmSet::Find(std::string_view keyword) const {
+  for (const OmmValue& v : values)
+    if (v.keyword == keyword) return &v;
+  return nullptr;
+}
+
+ElementValues ElementsFromOmm(const OmmSet& s) {
+  ElementValues v;
+  std::string problem;
+  if (!TextToCp437(s.name, kNameCapacity, v.name, problem))
+    throw ToolError(OmmPlace(s, s.Find("OBJECT_NAME")) + "OBJECT_NAME " + problem);
+  if (v.name.size() < 2)
+    throw ToolError(OmmPlace(s, s.Find("OBJECT_NAME")) + "OBJECT_NAME \"" + s.name + "\" is shorter than 2 characters");
+  const OmmValue& epoch = Required(s, "EPOCH");
+  int year = 0;
+  if (!ParseEpoch(epoch.text, year, v.epochDay))
+    throw ToolError(OmmPlace(s, &epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) +
+                    " is not a date and time of the form 2018-01-20T22:17:30.703776");
+  // The programs keep two digits of the year, 86-99 for 1986-1999.
+  if (year < 1986 || year > 2085)
+    throw ToolError(OmmPlace(s, &epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) + ": the year " +
+                    std::to_string(year) + " is outside 1986..2085, the years of the programs' two-digit epoch year");
+  v.epochYear = year % 100;
+  v.meanMotion = OmmNumber(s, "MEAN_MOTION");
+  v.eccentricity = OmmNumber(s, "ECCENTRICITY");
+  v.inclination = OmmNumber(s, "INCLINATION");
+  v.raan = OmmNumber(s, "RA_OF_ASC_NODE");
+  v.argPerigee = OmmNumber(s, "ARG_OF_PERICENTER");
+  v.meanAnomaly = OmmNumber(s, "MEAN_ANOMALY");
+  v.epochOrbit = OmmNumber(s, "REV_AT_EPOCH");
+  // MEAN_MOTION_DOT is the two-line set's field: half the first derivative.
+  v.decayRate = 2.0 * OmmNumber(s, "MEAN_MOTION_DOT");
+  v.semiMajorAxis = 0;  // the programs derive it from the mean motion
+  // The programs store no catalogue number; one that is given must be one
+  // (up to nine digits: six and more since the five-digit numbers ran out).
+  if (const OmmValue* id = s.Find("NORAD_CAT_ID")) {
+    const std::string t = TrimBlanks(id->text);
+    const bool whole = id->isNumber ? id->number >= 0 && id->number <= 999999999 && id->number == std::floor(id->number)
+                                    : !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+    if (!whole)
+      throw ToolError(OmmPlace(s, id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quoted(id->text) +
+                      " is not a catalogue number of 1 to 9 digits");
+  }
+  if (v.meanMotion < 0.1)
+    throw ToolError(OmmPlace(s, s.Find("MEAN_MOTION")) + OmmSetOf(s) +
+                    "MEAN_MOTION " + Number(v.meanMotion) + " is below 0.1 revolutions per day");
+  CheckLimits(s, v);
+  return v;
+}
+
+std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName, ElementForm form) {
+  std::vector<ElementSource> sets;
+  if (form == ElementForm::TwoLine) {
+    // The keyword = value form of the message reads as nothing else.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && text.substr(first, 14) == "CCSDS_OMM_VERS")
+      throw ToolError(fileName + ": an OMM in the keyword = value form (KVN); fetch the sets as JSON, CSV or XML, "
+                      "or as two-line sets");
+    for (TwoLineSet& s : ReadTwoLineSets(text, fileName)) sets.emplace_back(std::move(s));
+  } else {
+    for (OmmSet& s : ReadOmmSets(text, fileName, form)) sets.emplace_back(std::move(s));
+  }
+  return sets;
+}
+
+std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName) {
+  return ReadElementSets(text, fileName, FormOfElementFile(text));
+}
+
+const std::string& NameOf(const ElementSource& set) {
+  return std::visit([](const auto& s) -> const std::string& { return s.name; }, set);
+}
 
 std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName) {
   std::vector<std::string> lines;
@@ -186,28 +403,23 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   if (v.meanMotion < 0.1)
     throw ToolError(Where(s.fileName, s.nameLine + 2) + "a mean motion below 0.1 revolutions per day");
   // Within the limits of the programs' element sets, so that they take
-  // whatever is written (the record's own check follows in RecordOf).
-  const std::array<double, 10> reals = RealsOf(v);
-  static_assert(std::size(kElementFieldLimits) == 1 + std::tuple_size<decltype(reals)>::value);
-  static_assert(InRecordOrder(), "the limits are in the order of the record");
-  if (ElementFault f = ElementFieldFault(kElementFieldLimits[0], v.epochYear)) Refuse(s, f);
-  for (size_t k = 0; k < reals.size(); ++k)
-    if (ElementFault f = ElementFieldFault(kElementFieldLimits[k + 1], reals[k])) Refuse(s, f);
+  // whatever is written.
+  CheckLimits(s, v);
   return v;
 }
 
-std::vector<uint8_t> ElementFileBytes(const std::vector<TwoLineSet>& sets, const std::vector<std::string>& select,
+std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, const std::vector<std::string>& select,
                                       std::vector<std::string>& notes) {
-  std::vector<const TwoLineSet*> chosen;
+  std::vector<const ElementSource*> chosen;
   if (select.empty()) {
     if (sets.size() > kRecords)
       throw ToolError(std::to_string(sets.size()) + " element sets, RADAT.SAT holds 49: choose them with --select NAME,...");
-    for (const TwoLineSet& s : sets) chosen.push_back(&s);
+    for (const ElementSource& s : sets) chosen.push_back(&s);
   } else {
     for (const std::string& name : select) {
-      const TwoLineSet* found = nullptr;
-      for (const TwoLineSet& s : sets)
-        if (s.name == name) found = &s;  // a later file's set of the same name is the fresher
+      const ElementSource* found = nullptr;
+      for (const ElementSource& s : sets)
+        if (NameOf(s) == name) found = &s;  // a later file's set of the same name is the fresher
       if (!found) throw ToolError("--select: no element set named \"" + name + "\"");
       chosen.push_back(found);
     }
@@ -216,14 +428,21 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<TwoLineSet>& sets, const
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(kRecords) * kRecordSize, 0);
   for (size_t i = 0; i < chosen.size(); ++i) {
-    ElementValues v = ElementsFromTwoLine(*chosen[i]);
+    const ElementSource& set = *chosen[i];
+    const std::string& name = NameOf(set);
+    const TwoLineSet* twoLine = std::get_if<TwoLineSet>(&set);
+    const OmmSet* omm = std::get_if<OmmSet>(&set);
+    ElementValues v = twoLine ? ElementsFromTwoLine(*twoLine) : ElementsFromOmm(*omm);
     for (size_t j = 0; j < i; ++j)
-      if (chosen[j]->name == chosen[i]->name)
-        throw ToolError(Where(chosen[i]->fileName, chosen[i]->nameLine) + "a second element set named \"" +
-                        chosen[i]->name + "\"");
-    RecordBuffer record = RecordOf(*chosen[i], v);
+      if (NameOf(*chosen[j]) == name)
+        throw ToolError((twoLine ? Where(twoLine->fileName, twoLine->nameLine) : OmmPlace(*omm, omm->Find("OBJECT_NAME"))) +
+                        "a second element set named \"" + name + "\"");
+    RecordBuffer record = RecordOf(set, v);
     std::copy(record.begin(), record.end(), bytes.begin() + static_cast<long>(i * kRecordSize));
-    std::string note = "  " + std::to_string(i + 1) + " " + chosen[i]->name + ", epoch " + chosen[i]->line1.substr(18, 14);
+    // The epoch as the two-line set writes it, whatever the form.
+    char epoch[24];
+    std::snprintf(epoch, sizeof epoch, "%02d%012.8f", v.epochYear, v.epochDay);
+    std::string note = "  " + std::to_string(i + 1) + " " + name + ", epoch " + (twoLine ? twoLine->line1.substr(18, 14) : epoch);
     if (v.name.size() > kCatalogueName)
       note += " (the catalogue shows its first 13 characters; frequency entries and schedules name at most 13)";
     notes.push_back(note);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace stationdata {
@@ -77,6 +78,39 @@ struct TwoLineSet {
 // All sets of a file; a line with a bad checksum or out of place is refused.
 std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName);
 
+// Element sets in the Orbit Mean-Elements Message (OMM) forms that tracking
+// sites publish: each set its keywords and their values as written.
+struct OmmValue {
+  std::string keyword, text;  // a JSON number: its text, and isNumber with the number
+  bool isNumber = false;
+  double number = 0;
+  int line = 0;  // its line in the file, where the form tells it (0: not told)
+};
+struct OmmSet {
+  std::string name;  // OBJECT_NAME, UTF-8, surrounding blanks removed
+  std::string fileName;
+  int index = 0;     // 1 for the first set of its file
+  int line = 0;      // CSV: the line of its values; XML: its <omm>; JSON: 0
+  std::vector<OmmValue> values;
+  const OmmValue* Find(std::string_view keyword) const;
+};
+enum class ElementForm { TwoLine, OmmJson, OmmCsv, OmmXml };
+// The form of a file of element sets, told by its content: JSON from its
+// first character, XML from its first tag, CSV from a header line of
+// keywords; anything else is read as two-line sets.
+ElementForm FormOfElementFile(std::string_view text);
+// The sets of an OMM file in the given form; a file that is not one, or a
+// set without its OBJECT_NAME, is refused. The values are checked when the
+// set is taken (ElementsFromOmm).
+std::vector<OmmSet> ReadOmmSets(std::string_view text, const std::string& fileName, ElementForm form);
+
+// A set of any form, as the import takes it.
+using ElementSource = std::variant<TwoLineSet, OmmSet>;
+// The sets of a file in the form its content shows (or the form given).
+std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName);
+std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName, ElementForm form);
+const std::string& NameOf(const ElementSource& set);
+
 // One RADAT.SAT record's values.
 struct ElementValues {
   std::string name;  // CP437
@@ -84,10 +118,14 @@ struct ElementValues {
   double epochDay = 0, inclination = 0, raan = 0, eccentricity = 0, argPerigee = 0, meanAnomaly = 0,
          meanMotion = 0, decayRate = 0, epochOrbit = 0, semiMajorAxis = 0;
 };
+// The values of a set, within the limits of the programs' element sets; a
+// value that is missing, no number or beyond them is refused with its file,
+// set and field.
 ElementValues ElementsFromTwoLine(const TwoLineSet& set);
+ElementValues ElementsFromOmm(const OmmSet& set);
 // RADAT.SAT (49 records) from the sets, or from those named by select, in
 // that order. More than 49 without a selection is refused.
-std::vector<uint8_t> ElementFileBytes(const std::vector<TwoLineSet>& sets, const std::vector<std::string>& select,
+std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, const std::vector<std::string>& select,
                                       std::vector<std::string>& notes);
 
 // World map: horizontal land runs, one map row per degree of latitude (row

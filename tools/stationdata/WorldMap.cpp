@@ -9,120 +9,33 @@
 #include <memory>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "StationData.h"
 
 namespace stationdata {
 
 namespace {
 
-// ---------------------------------------------------------------- a small JSON reader
+using Json = nlohmann::json;
 
-struct Json {
-  enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-  double number = 0;
-  std::string string;
-  std::vector<Json> items;
-  std::map<std::string, Json> members;
-  const Json* Member(const std::string& k) const {
-    auto it = members.find(k);
-    return it == members.end() ? nullptr : &it->second;
+// The document, or the reader's own message with the line where it stopped.
+Json ParseTopoJson(std::string_view text, const std::string& file) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    size_t column = what.find("column ");
+    if (column != std::string::npos && what.find(": ", column) != std::string::npos)
+      what = what.substr(what.find(": ", column) + 2);
+    else if (what.find("] ") != std::string::npos)
+      what = what.substr(what.find("] ") + 2);
+    size_t offset = text.size();
+    if (const auto* p = dynamic_cast<const Json::parse_error*>(&e)) offset = std::min(text.size(), p->byte ? p->byte - 1 : 0);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    throw ToolError(file + ":" + std::to_string(line) + ": not TopoJSON: " + what);
   }
-};
-
-class JsonReader {
- public:
-  JsonReader(std::string_view t, const std::string& file) : t_(t), file_(file) {}
-  Json Document() {
-    Json v = Value();
-    Blanks();
-    if (i_ != t_.size()) Fail("text after the end of the document");
-    return v;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) {
-    int line = 1 + static_cast<int>(std::count(t_.begin(), t_.begin() + static_cast<long>(std::min(i_, t_.size())), '\n'));
-    throw ToolError(file_ + ":" + std::to_string(line) + ": not TopoJSON: " + what);
-  }
-  void Blanks() {
-    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t')) ++i_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (i_ < t_.size() && t_[i_] == c) { ++i_; return true; }
-    return false;
-  }
-  Json Value() {
-    if (++depth_ > 64) Fail("nested too deeply");
-    Blanks();
-    if (i_ >= t_.size()) Fail("the document ends early");
-    Json v;
-    char c = t_[i_];
-    if (c == '{') {
-      v.kind = Json::Object;
-      ++i_;
-      if (!Take('}')) {
-        do {
-          Blanks();
-          if (i_ >= t_.size() || t_[i_] != '"') Fail("expected a member name");
-          std::string k = Str();
-          if (!Take(':')) Fail("expected ':'");
-          v.members[k] = Value();
-        } while (Take(','));
-        if (!Take('}')) Fail("expected '}'");
-      }
-    } else if (c == '[') {
-      v.kind = Json::Array;
-      ++i_;
-      if (!Take(']')) {
-        do v.items.push_back(Value());
-        while (Take(','));
-        if (!Take(']')) Fail("expected ']'");
-      }
-    } else if (c == '"') {
-      v.kind = Json::String;
-      v.string = Str();
-    } else if (t_.substr(i_, 4) == "true" || t_.substr(i_, 5) == "false") {
-      v.kind = Json::Bool;
-      v.number = c == 't';
-      i_ += c == 't' ? 4 : 5;
-    } else if (t_.substr(i_, 4) == "null") {
-      i_ += 4;
-    } else {
-      std::string num;
-      while (i_ < t_.size() && std::string_view("+-0123456789.eE").find(t_[i_]) != std::string_view::npos) num += t_[i_++];
-      char* end = nullptr;
-      v.kind = Json::Number;
-      v.number = num.empty() ? 0 : std::strtod(num.c_str(), &end);
-      if (num.empty() || *end != '\0') Fail("unexpected character '" + std::string(1, c) + "'");
-      if (!std::isfinite(v.number)) Fail("the number " + num + " is beyond any coordinate");
-    }
-    --depth_;
-    return v;
-  }
-  std::string Str() {
-    std::string s;
-    ++i_;
-    while (i_ < t_.size() && t_[i_] != '"') {
-      if (t_[i_] == '\\') {
-        ++i_;
-        if (i_ >= t_.size()) break;
-        if (t_[i_] == 'u') { s += '?'; i_ += 4; }
-        else s += t_[i_] == 'n' ? '\n' : t_[i_] == 't' ? '\t' : t_[i_];
-        ++i_;
-      } else {
-        s += t_[i_++];
-      }
-    }
-    if (i_ >= t_.size()) Fail("a string does not end");
-    ++i_;
-    return s;
-  }
-  std::string_view t_;
-  const std::string& file_;
-  size_t i_ = 0;
-  int depth_ = 0;
-};
+}
 
 // ---------------------------------------------------------------- topology to rings
 
@@ -137,34 +50,53 @@ struct Topology {
   throw ToolError(file + ": not TopoJSON: " + what);
 }
 
+enum class Kind { Number, String, Array, Object };
+
+bool IsKind(const Json& j, Kind kind) {
+  switch (kind) {
+    case Kind::Number: return j.is_number();
+    case Kind::String: return j.is_string();
+    case Kind::Array: return j.is_array();
+    case Kind::Object: return j.is_object();
+  }
+  return false;
+}
+
+// A member, or null when the value is no object or has none of that name.
+const Json* Member(const Json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
 // A member that must be there with the kind the reader needs.
-const Json& Required(const Json& object, const char* name, Json::Kind kind, const std::string& file,
+const Json& Required(const Json& object, const char* name, Kind kind, const std::string& file,
                      const std::string& where) {
-  static const char* const kKinds[] = {"null", "true or false", "a number", "a string", "an array", "an object"};
-  const Json* m = object.kind == Json::Object ? object.Member(name) : nullptr;
+  static const char* const kKinds[] = {"a number", "a string", "an array", "an object"};
+  const Json* m = Member(object, name);
   if (!m) NotTopoJson(file, where + " has no \"" + name + "\"");
-  if (m->kind != kind) NotTopoJson(file, where + "." + name + " is not " + kKinds[kind]);
+  if (!IsKind(*m, kind)) NotTopoJson(file, where + "." + name + " is not " + kKinds[static_cast<int>(kind)]);
   return *m;
 }
 
 // Two numbers of a position, scale or translate.
 std::pair<double, double> Pair(const Json& a, const std::string& file, const std::string& where) {
-  if (a.kind != Json::Array || a.items.size() < 2 || a.items[0].kind != Json::Number || a.items[1].kind != Json::Number)
+  if (!a.is_array() || a.size() < 2 || !a[0].is_number() || !a[1].is_number())
     NotTopoJson(file, where + " is not two numbers");
-  return {a.items[0].number, a.items[1].number};
+  return {a[0].get<double>(), a[1].get<double>()};
 }
 
 // Degrees of a position: beyond these a file is in another unit or broken.
 constexpr double kLongitudeBound = 540, kLatitudeBound = 90.001;
 
 Topology ReadArcs(const Json& doc, const std::string& file) {
-  const Json& arcs = Required(doc, "arcs", Json::Array, file, "the topology");
+  const Json& arcs = Required(doc, "arcs", Kind::Array, file, "the topology");
   double sx = 1, sy = 1, tx = 0, ty = 0;
   bool quantised = false;
-  if (doc.Member("transform")) {
-    const Json& tr = Required(doc, "transform", Json::Object, file, "the topology");
-    std::tie(sx, sy) = Pair(Required(tr, "scale", Json::Array, file, "transform"), file, "transform.scale");
-    std::tie(tx, ty) = Pair(Required(tr, "translate", Json::Array, file, "transform"), file, "transform.translate");
+  if (Member(doc, "transform")) {
+    const Json& tr = Required(doc, "transform", Kind::Object, file, "the topology");
+    std::tie(sx, sy) = Pair(Required(tr, "scale", Kind::Array, file, "transform"), file, "transform.scale");
+    std::tie(tx, ty) = Pair(Required(tr, "translate", Kind::Array, file, "transform"), file, "transform.translate");
     // A scale of 0 puts all land on one point; beyond a degree per step
     // or a translation off the globe, the file is not in degrees.
     if (sx == 0 || sy == 0 || std::fabs(sx) > 360 || std::fabs(sy) > 180 || std::fabs(tx) > kLongitudeBound ||
@@ -174,15 +106,15 @@ Topology ReadArcs(const Json& doc, const std::string& file) {
     quantised = true;
   }
   Topology t;
-  for (size_t a = 0; a < arcs.items.size(); ++a) {
+  for (size_t a = 0; a < arcs.size(); ++a) {
     const std::string where = "arcs[" + std::to_string(a) + "]";
-    const Json& arc = arcs.items[a];
-    if (arc.kind != Json::Array) NotTopoJson(file, where + " is not an array of positions");
+    const Json& arc = arcs[a];
+    if (!arc.is_array()) NotTopoJson(file, where + " is not an array of positions");
     std::vector<Point> pts;
     double x = 0, y = 0;
-    for (size_t k = 0; k < arc.items.size(); ++k) {
+    for (size_t k = 0; k < arc.size(); ++k) {
       const std::string at = where + "[" + std::to_string(k) + "]";
-      auto [px, py] = Pair(arc.items[k], file, at);
+      auto [px, py] = Pair(arc[k], file, at);
       Point pt;
       if (quantised) {
         x += px, y += py;
@@ -218,13 +150,13 @@ void Unwrap(Ring& ring) {
 }
 
 Ring RingOf(const Topology& t, const Json& indices, const std::string& file, const std::string& where) {
-  if (indices.kind != Json::Array) NotTopoJson(file, where + " is not an array of arc numbers");
+  if (!indices.is_array()) NotTopoJson(file, where + " is not an array of arc numbers");
   Ring ring;
-  for (const Json& ix : indices.items) {
+  for (const Json& ix : indices) {
     // A whole number within the arcs (~i stands for arc i reversed).
-    const double n = ix.number;
+    const double n = ix.is_number() ? ix.get<double>() : 0.0;
     const double count = static_cast<double>(t.arcs.size());
-    if (ix.kind != Json::Number || n != std::floor(n) || n >= count || n < -count)
+    if (!ix.is_number() || n != std::floor(n) || n >= count || n < -count)
       NotTopoJson(file, where + " refers to arc " + Number(n) + ", which does not exist");
     const long i = static_cast<long>(n);
     bool reversed = i < 0;
@@ -239,27 +171,33 @@ Ring RingOf(const Topology& t, const Json& indices, const std::string& file, con
   return ring;
 }
 
+// Collections inside collections are followed to a bounded depth, so that a
+// broken file cannot take the stack.
+constexpr int kCollectionDepth = 64;
+
 void CollectRings(const Topology& t, const Json& g, const std::string& file, const std::string& where,
-                  std::vector<Ring>& rings) {
-  if (g.kind != Json::Object) NotTopoJson(file, where + " is not a geometry object");
-  const Json* type = g.Member("type");
+                  std::vector<Ring>& rings, int depth = 0) {
+  if (!g.is_object()) NotTopoJson(file, where + " is not a geometry object");
+  const Json* type = Member(g, "type");
   if (!type) return;
-  if (type->kind != Json::String) NotTopoJson(file, where + ".type is not a string");
-  if (type->string == "GeometryCollection") {
-    const Json& gs = Required(g, "geometries", Json::Array, file, where);
-    for (size_t i = 0; i < gs.items.size(); ++i)
-      CollectRings(t, gs.items[i], file, where + ".geometries[" + std::to_string(i) + "]", rings);
-  } else if (type->string == "Polygon") {
-    const Json& arcs = Required(g, "arcs", Json::Array, file, where + " (a Polygon)");
-    for (size_t r = 0; r < arcs.items.size(); ++r)
-      rings.push_back(RingOf(t, arcs.items[r], file, where + ".arcs[" + std::to_string(r) + "]"));
-  } else if (type->string == "MultiPolygon") {
-    const Json& arcs = Required(g, "arcs", Json::Array, file, where + " (a MultiPolygon)");
-    for (size_t p = 0; p < arcs.items.size(); ++p) {
+  if (!type->is_string()) NotTopoJson(file, where + ".type is not a string");
+  const std::string& kind = type->get_ref<const std::string&>();
+  if (kind == "GeometryCollection") {
+    if (depth >= kCollectionDepth) NotTopoJson(file, where + ": geometry collections nested too deeply");
+    const Json& gs = Required(g, "geometries", Kind::Array, file, where);
+    for (size_t i = 0; i < gs.size(); ++i)
+      CollectRings(t, gs[i], file, where + ".geometries[" + std::to_string(i) + "]", rings, depth + 1);
+  } else if (kind == "Polygon") {
+    const Json& arcs = Required(g, "arcs", Kind::Array, file, where + " (a Polygon)");
+    for (size_t r = 0; r < arcs.size(); ++r)
+      rings.push_back(RingOf(t, arcs[r], file, where + ".arcs[" + std::to_string(r) + "]"));
+  } else if (kind == "MultiPolygon") {
+    const Json& arcs = Required(g, "arcs", Kind::Array, file, where + " (a MultiPolygon)");
+    for (size_t p = 0; p < arcs.size(); ++p) {
       const std::string at = where + ".arcs[" + std::to_string(p) + "]";
-      if (arcs.items[p].kind != Json::Array) NotTopoJson(file, at + " is not an array of rings");
-      for (size_t r = 0; r < arcs.items[p].items.size(); ++r)
-        rings.push_back(RingOf(t, arcs.items[p].items[r], file, at + "[" + std::to_string(r) + "]"));
+      if (!arcs[p].is_array()) NotTopoJson(file, at + " is not an array of rings");
+      for (size_t r = 0; r < arcs[p].size(); ++r)
+        rings.push_back(RingOf(t, arcs[p][r], file, at + "[" + std::to_string(r) + "]"));
     }
   }
 }
@@ -288,15 +226,15 @@ int Column(double lon) {
 }  // namespace
 
 std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& fileName) {
-  Json doc = JsonReader(topoJson, fileName).Document();
-  const Json* type = doc.Member("type");
-  const Json* objects = doc.Member("objects");
-  if (!type || type->kind != Json::String || type->string != "Topology" || !objects ||
-      objects->kind != Json::Object || objects->members.empty())
+  const Json doc = ParseTopoJson(topoJson, fileName);
+  const Json* type = Member(doc, "type");
+  const Json* objects = Member(doc, "objects");
+  if (!type || !type->is_string() || *type != "Topology" || !objects ||
+      !objects->is_object() || objects->empty())
     throw ToolError(fileName + ": not TopoJSON: no Topology with objects");
   std::string landName = "land";
-  const Json* land = objects->Member(landName);
-  if (!land) landName = objects->members.begin()->first, land = &objects->members.begin()->second;
+  const Json* land = Member(*objects, "land");
+  if (!land) landName = objects->begin().key(), land = &objects->begin().value();
   Topology topo = ReadArcs(doc, fileName);
   std::vector<Ring> rings;
   CollectRings(topo, *land, fileName, "objects." + landName, rings);

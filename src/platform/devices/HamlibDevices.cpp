@@ -51,6 +51,13 @@ std::string Shown(const std::vector<std::string>& lines) {
   return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
+// A daemon's address for the compact device line: the port only when it is
+// not the one the daemon listens on unless told otherwise.
+std::string CompactAddress(const DaemonAddress& a, int usualPort) {
+  if (a.port != usualPort) return a.Text();
+  return a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
+}
+
 // Register offsets and bits of the printer port as the interface unit uses them.
 constexpr int kData = 0, kStatus = 1, kControl = 2;
 constexpr uint8_t kStrobe = 0x01, kSelectAzimuth = 0x08;
@@ -272,6 +279,14 @@ std::string RotctldUnit::Status() {
   return s;
 }
 
+std::string RotctldUnit::CompactStatus() {
+  std::string s = "rotctld " + CompactAddress(link_.Address(), kRotctldPort);
+  if (!link_.Connected() || errorReply_) return s + " not connected";
+  if (positionKnown_) s += " " + Number(positionDeg_[0], 0) + "/" + Number(positionDeg_[1], 0);
+  if (!calibration_.Converts()) s += " no calibration";
+  return s;
+}
+
 // --- Receiver ---
 
 RigctldReceiver::RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
@@ -378,6 +393,15 @@ std::string RigctldReceiver::Status() {
   return s;
 }
 
+std::string RigctldReceiver::CompactStatus() {
+  std::string s = "rigctld " + CompactAddress(link_.Address(), kRigctldPort);
+  if (!link_.Connected() || errorReply_) return s + " not connected";
+  if (readKnown_) s += " " + Number(readHz_ / 1e6, 3);
+  s += " \u2193" + std::to_string(pulses_.Downs()) + "\u2191" + std::to_string(pulses_.Ups());
+  if (stepHz_ <= 0) s += " no step";
+  return s;
+}
+
 uint8_t TuningTap::In(int offset) {
   receiver_->Service();
   return inner_ ? inner_->In(offset) : 0xFF;
@@ -393,6 +417,13 @@ std::string TuningTap::Status() {
   if (!showReceiver_) return s;
   std::string r = receiver_->Status();
   return s.empty() ? r : s + "  |  " + r;
+}
+
+std::string TuningTap::CompactStatus() {
+  std::string s = inner_ ? inner_->CompactStatus() : std::string();
+  if (!showReceiver_) return s;
+  std::string r = receiver_->CompactStatus();
+  return s.empty() ? r : s + " | " + r;
 }
 
 void TuningTap::SetNotice(Notice notice) {

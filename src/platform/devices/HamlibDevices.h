@@ -15,6 +15,9 @@
 
 namespace platform {
 
+// The ports the station daemons listen on unless told otherwise.
+constexpr int kRotctldPort = 4533, kRigctldPort = 4532;
+
 // What a station can mean: a rotator position (degrees; azimuth beyond a full
 // turn either way for rotators that overlap) and a radio frequency. A reply
 // outside is an error reply, and a command outside is not sent.
@@ -59,6 +62,7 @@ class RotctldUnit : public PortDevice {
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
   std::string Status() override;
+  std::string CompactStatus() override;  // "rotctld localhost 180/45": its port only when not the usual one
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
   // Each kind of fault is told once (the device line counts them).
@@ -118,6 +122,7 @@ class RigctldReceiver {
   void ControlWritten(uint8_t value);
   void Service();
   std::string Status();
+  std::string CompactStatus();  // "rigctld localhost 145.955 ↓3↑0"
   HamlibLink& Link() { return link_; }
   void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
   int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
@@ -157,6 +162,7 @@ class TuningTap : public PortDevice {
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
   std::string Status() override;
+  std::string CompactStatus() override;
   void SetAxisCalibration(const AxisCalibration& c) override {
     if (inner_) inner_->SetAxisCalibration(c);
   }

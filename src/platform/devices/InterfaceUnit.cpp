@@ -172,28 +172,29 @@ std::optional<double> SimulatedInterfaceUnit::ReceiverMHz() const {
   return settings_.rxStartMHz - StepsBelowStart() * settings_.rxStepMHz;
 }
 
-std::string SimulatedInterfaceUnit::AxisText(int axis) {
+std::string SimulatedInterfaceUnit::AxisText(int axis, bool compact) {
   const Axis& a = axes_[axis];
   const char* name = axis == 0 ? "AZ" : "EL";
-  if (a.mode == AxisMode::Absent) return std::string(name) + " not connected";
+  if (a.mode == AxisMode::Absent) return std::string(name) + (compact ? " none" : " not connected");
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%s %3.0f", name, a.position);
+  std::snprintf(buf, sizeof buf, compact ? "%s %.0f" : "%s %3.0f", name, a.position);
   std::string s = buf;
   // Degrees once the station's calibration is known; a calibration of zero
   // counts a degree cannot convert.
   if (calibration_.known) {
     const double perDeg = axis == 0 ? calibration_.azCountsPerDeg : calibration_.elCountsPerDeg;
     if (perDeg == 0) {
-      s += " = ??? deg";
+      s += compact ? "=???\u00B0" : " = ??? deg";
     } else {
       const double d = axis == 0 ? calibration_.AzimuthDegrees(a.position) : calibration_.ElevationDegrees(a.position);
       long whole = std::lround(d);
       if (axis == 0) whole = ((whole % 360) + 360) % 360;  // a compass direction
-      std::snprintf(buf, sizeof buf, " = %ld deg", whole);
+      std::snprintf(buf, sizeof buf, compact ? "=%ld\u00B0" : " = %ld deg", whole);
       s += buf;
     }
   }
   const bool moving = a.mode == AxisMode::Automatic && a.position != a.latched;
+  if (compact) return s + (a.mode == AxisMode::Manual ? " manual" : moving ? " moving" : " auto");
   s += a.mode == AxisMode::Manual ? " manual" : " auto";
   s += moving ? " moving" : " at rest";
   return s;
@@ -201,10 +202,24 @@ std::string SimulatedInterfaceUnit::AxisText(int axis) {
 
 std::string SimulatedInterfaceUnit::Status() {
   Advance();
-  std::string s = AxisText(0) + ", " + AxisText(1) + ", RX " + std::to_string(StepsBelowStart()) + " steps below start";
+  std::string s =
+      AxisText(0, false) + ", " + AxisText(1, false) + ", RX " + std::to_string(StepsBelowStart()) + " steps below start";
   if (auto f = ReceiverMHz()) {
     char buf[32];
     std::snprintf(buf, sizeof buf, " (%.3f MHz)", *f);
+    s += buf;
+  }
+  return s;
+}
+
+std::string SimulatedInterfaceUnit::CompactStatus() {
+  Advance();
+  const int below = StepsBelowStart();
+  std::string s = AxisText(0, true) + ", " + AxisText(1, true) + ", RX " + (below < 0 ? "\u2191" : "\u2193") +
+                  std::to_string(below < 0 ? -below : below);
+  if (auto f = ReceiverMHz()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %.3f", *f);
     s += buf;
   }
   return s;

@@ -47,6 +47,11 @@ class SimulatedInterfaceUnit : public PortDevice {
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
   std::string Status() override;
+  // "AZ 128=178° auto, EL 20=0° moving, RX ↓12 436.794": each axis's count
+  // and degrees and whether it is in automatic control ("moving" when it
+  // turns there), or manual; the receiver's steps below (↓) or above (↑)
+  // its start, and its frequency.
+  std::string CompactStatus() override;
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
 
   // Axis 0 azimuth, 1 elevation.
@@ -74,7 +79,7 @@ class SimulatedInterfaceUnit : public PortDevice {
   };
   void Advance();
   Axis& Selected() { return axes_[(control_ & 0x08) ? 0 : 1]; }
-  std::string AxisText(int axis);
+  std::string AxisText(int axis, bool compact);
 
   Clock& clock_;
   Axis axes_[2];

@@ -29,12 +29,23 @@ std::string UartSettings::Text() const {
   return std::to_string(Baud()) + " " + std::to_string(WordLength()) + Parity() + stop;
 }
 
-std::string Uart::Status() {
+std::string Uart::SettingsText() const {
   // The settings as programmed, also before a byte has gone out under them.
-  if (!everApplied_ && !pending_) return portName_ + " not set up";
+  if (!everApplied_ && !pending_) return "";
   const UartSettings programmed{dll_ | (dlm_ << 8), static_cast<uint8_t>(lcr_ & 0x7F)};
-  return portName_ + " " + (pending_ ? programmed : applied_).Text() + ", " + std::to_string(bytesSent_) +
-         " bytes sent";
+  return (pending_ ? programmed : applied_).Text();
+}
+
+std::string Uart::Status() {
+  const std::string settings = SettingsText();
+  if (settings.empty()) return portName_ + " not set up";
+  return portName_ + " " + settings + ", " + std::to_string(bytesSent_) + " bytes sent";
+}
+
+std::string Uart::CompactStatus() {
+  const std::string settings = SettingsText();
+  if (settings.empty()) return portName_ + " not set up";
+  return portName_ + " " + settings + " tx " + std::to_string(bytesSent_);
 }
 
 void Uart::SetClock(Clock* clock) {

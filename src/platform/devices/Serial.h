@@ -40,6 +40,7 @@ class Uart : public PortDevice {
   // "COM1 4800 8N2, 32 bytes sent": what the port has done, for the device line.
   void SetPortName(std::string name) { portName_ = std::move(name); }
   std::string Status() override;
+  std::string CompactStatus() override;  // "COM1 4800 8N2 tx 32"
 
  protected:
   // A set-up writes the line control more than once (0, then the value
@@ -65,6 +66,8 @@ class Uart : public PortDevice {
   Clock* clock_ = nullptr;
   int64_t startMs_ = 0;
   std::string portName_ = "COM";
+  // The settings programmed ("4800 8N2"), or "" before any set-up.
+  std::string SettingsText() const;
 };
 
 // log:FILE: one line for each change of the settings and one for each byte

@@ -70,12 +70,16 @@ bool UartTermios(termios& t, const UartSettings& s) {
   return true;
 }
 
-std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string& error) {
+std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string& error, ModemLineCall modemLines) {
+  if (!modemLines) modemLines = [](int fd, unsigned long request, int bits) { return ::ioctl(fd, request, &bits); };
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     error = "cannot open the serial device " + path + ": " + std::strerror(errno);
     return nullptr;
   }
+  // The modem control register of a UART is 0 at power-on: both lines off,
+  // at once. A device without modem lines refuses this; nothing to do then.
+  modemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
   termios t;
   if (tcgetattr(fd, &t) != 0) {
     error = path + " is not a serial device";
@@ -85,7 +89,7 @@ std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string&
   // Until the program sets the port up, the line passes bytes unchanged.
   RawLine(t);
   tcsetattr(fd, TCSANOW, &t);
-  return std::shared_ptr<SerialTty>(new SerialTty(fd, path));
+  return std::shared_ptr<SerialTty>(new SerialTty(fd, path, std::move(modemLines)));
 }
 
 void SerialTty::GiveUp(const std::string& why) {
@@ -100,6 +104,11 @@ void SerialTty::GiveUp(const std::string& why) {
 std::string SerialTty::Status() {
   std::string s = Uart::Status();
   return lost_.empty() ? s : s + " (" + path_ + " lost: " + lost_ + ")";
+}
+
+std::string SerialTty::CompactStatus() {
+  std::string s = Uart::CompactStatus();
+  return lost_.empty() ? s : s + " lost";
 }
 
 bool SerialTty::AwaitRoom(int64_t end) {
@@ -182,12 +191,15 @@ bool SerialTty::TransmitterEmpty() {
 }
 
 void SerialTty::ModemControl(uint8_t value) {
-  // DTR is bit 0 and RTS bit 1 of the modem control register. A device
-  // without modem lines (a pseudo-terminal) refuses this; nothing to do then.
-  if (fd_ < 0) return;
-  int dtr = TIOCM_DTR, rts = TIOCM_RTS;
-  ioctl(fd_, (value & 0x01) ? TIOCMBIS : TIOCMBIC, &dtr);
-  ioctl(fd_, (value & 0x02) ? TIOCMBIS : TIOCMBIC, &rts);
+  // DTR is bit 0 and RTS bit 1 of the modem control register; the lines
+  // change when the register changes them (a set-up writes 0 five times).
+  const uint8_t lines = value & 0x03;
+  if (fd_ < 0 || lines == lines_) return;
+  auto bits = [](uint8_t l) { return ((l & 0x01) ? TIOCM_DTR : 0) | ((l & 0x02) ? TIOCM_RTS : 0); };
+  const int on = bits(static_cast<uint8_t>(lines & ~lines_)), off = bits(static_cast<uint8_t>(lines_ & ~lines));
+  if (on) modemLines_(fd_, TIOCMBIS, on);
+  if (off) modemLines_(fd_, TIOCMBIC, off);
+  lines_ = lines;
 }
 
 }  // namespace platform

@@ -26,11 +26,20 @@ class SerialTty : public Uart {
   // Far longer than a byte takes at the slowest speed (33 ms at 300 baud).
   static constexpr int kStuckMs = 2000;
 
-  static std::shared_ptr<SerialTty> Open(const std::string& path, std::string& error);
+  // A request on the device's modem lines: TIOCMBIS or TIOCMBIC with
+  // TIOCM_DTR and TIOCM_RTS bits. Tests hand in one that records them, since
+  // a pseudo-terminal has no modem lines to look at.
+  using ModemLineCall = std::function<int(int fd, unsigned long request, int bits)>;
+  // Opens the device with DTR and RTS switched off before anything else
+  // reaches it (opening raises both): an interface that keys the transmitter
+  // or takes its power from them stays off until the program says otherwise.
+  static std::shared_ptr<SerialTty> Open(const std::string& path, std::string& error,
+                                         ModemLineCall modemLines = nullptr);
   ~SerialTty() override { Close(); }
   void Close() override;  // the settings still to be applied, then the device closed
   const std::string& Path() const { return path_; }
   std::string Status() override;
+  std::string CompactStatus() override;
   void SetNotice(Notice notice) override { notice_ = std::move(notice); }
   // Why the device was given up during the run ("" while it works).
   const std::string& Lost() const { return lost_; }
@@ -42,7 +51,8 @@ class SerialTty : public Uart {
   void ModemControl(uint8_t value) override;
 
  private:
-  SerialTty(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  SerialTty(int fd, std::string path, ModemLineCall modemLines)
+      : fd_(fd), path_(std::move(path)), modemLines_(std::move(modemLines)) {}
   // A device that fails (unplugged, its other end gone, stuck) is closed and
   // told once; the port then has nothing connected and the run goes on.
   void GiveUp(const std::string& why);
@@ -54,6 +64,8 @@ class SerialTty : public Uart {
   bool Drain();
   int fd_;
   std::string path_;
+  ModemLineCall modemLines_;
+  uint8_t lines_ = 0;  // DTR (bit 0) and RTS (bit 1) as last set: off from the opening on
   std::string lost_;
   Notice notice_;
 };

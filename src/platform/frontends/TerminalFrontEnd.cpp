@@ -100,7 +100,7 @@ void TerminalFrontEnd::Present(const Display& d) {
   if (tooSmall_) { tooSmall_ = false; erase(); shown_ = TermGrid(); }
   // Nothing changed since the last time: nothing to compose or send.
   if (shown_.columns != 0 && d.Version() == shownVersion_ && COLS == shownCols_ && LINES == shownLines_) {
-    if (deviceLine_ != shownDeviceLine_ && LINES > shown_.rows) {
+    if (LINES > shown_.rows && devices_.Fit(COLS) != shownDeviceLine_) {
       DrawDeviceLine(shown_.rows);
       refresh();
     }
@@ -139,19 +139,18 @@ void TerminalFrontEnd::Present(const Display& d) {
       mvadd_wch(r, c, &cc);
     }
   // The device line again when it changed or the screen above it was redrawn whole.
-  if (LINES > shown_.rows && (full || deviceLine_ != shownDeviceLine_)) DrawDeviceLine(shown_.rows);
+  if (LINES > shown_.rows && (full || devices_.Fit(COLS) != shownDeviceLine_)) DrawDeviceLine(shown_.rows);
   refresh();
 }
 
 // The line below the emulated screen: the devices' state in the terminal's
-// own colours, cut to the terminal's width.
+// own colours, put together for the terminal's width.
 void TerminalFrontEnd::DrawDeviceLine(int row) {
-  shownDeviceLine_ = deviceLine_;
-  std::string line = deviceLine_.substr(0, static_cast<size_t>(COLS));
+  shownDeviceLine_ = devices_.Fit(COLS);
   move(row, 0);
   clrtoeol();
   attron(A_DIM);
-  addstr(line.c_str());
+  addstr(shownDeviceLine_.c_str());
   attroff(A_DIM);
 }
 

@@ -24,7 +24,7 @@ class TerminalFrontEnd : public FrontEnd {
   void Present(const Display& display) override;
   void Poll(int timeoutMs, std::deque<uint8_t>& keys) override;
   void Bell() override;
-  void ShowDeviceLine(const std::string& line) override { deviceLine_ = line; }
+  void ShowDevices(const DeviceLine& line) override { devices_ = line; }
   void Close(const Display& finalScreen) override;
 
  private:
@@ -47,7 +47,8 @@ class TerminalFrontEnd : public FrontEnd {
   short nextPair_ = 1;
   bool escPending_ = false;
   Utf8Assembler utf8_;
-  std::string deviceLine_, shownDeviceLine_;
+  DeviceLine devices_;
+  std::string shownDeviceLine_;  // as drawn, fitted to the terminal's width
 };
 
 }  // namespace platform

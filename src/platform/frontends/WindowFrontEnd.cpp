@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,7 +19,7 @@ struct WindowFrontEnd::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texWidth = 0, texHeight = 0;
-  std::vector<uint32_t> argb;
+  std::vector<uint32_t> rgb;  // the frame as the texture holds it, 0x00RRGGBB
 };
 
 WindowFrontEnd::WindowFrontEnd() : sdl_(new Sdl) {}
@@ -38,11 +39,22 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(std::string& error) {
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // SDL's software renderer straight onto the window's own surface (shared
+  // memory on X11): a screen that changes a few cells a second needs no
+  // GPU, and a GL renderer (a software one without a GPU) costs a hundred
+  // megabytes and a thread per core. Where a window has no surface of its
+  // own, SDL's default renderer. SDL_RENDER_DRIVER and
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::unique_ptr<WindowFrontEnd> w(new WindowFrontEnd());
   Sdl& s = *w->sdl_;
   s.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               640, 480, SDL_WINDOW_RESIZABLE);
-  if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.window && !s.renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  }
   if (!s.window || !s.renderer) {
     error = std::string("no window can be opened: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
@@ -70,26 +82,63 @@ void WindowFrontEnd::ShowDeviceLine(const std::string& line) {
   SDL_SetWindowTitle(sdl_->window, title.c_str());
 }
 
+// Only the cells that changed since the last frame go into the texture (all
+// of them after a change of the whole screen), and a frame is presented only
+// when one did.
 void WindowFrontEnd::Present(const Display& d) {
   if (!sdl_ || !sdl_->renderer || d.Version() == shownVersion_) return;
-  shownVersion_ = d.Version();
   Sdl& s = *sdl_;
-  Frame f = RenderFrame(d);
-  if (!s.texture || s.texWidth != f.width || s.texHeight != f.height) {
+  int width, height;
+  FrameSize(d, width, height);
+  bool whole = d.WholeChangedAt() > shownVersion_ || shownVersion_ == ~0ull;
+  if (!s.texture || s.texWidth != width || s.texHeight != height) {
     if (s.texture) SDL_DestroyTexture(s.texture);
     // Indexed textures are not supported: the frame goes out through its palette.
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width,
-                                  f.height);
-    s.texWidth = f.width;
-    s.texHeight = f.height;
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    s.texWidth = width;
+    s.texHeight = height;
+    s.rgb.assign(static_cast<size_t>(width) * height, 0);
     // CGA's 640 x 200 is shown with its lines doubled.
-    SDL_RenderSetLogicalSize(s.renderer, f.width, f.height < 400 ? f.height * 2 : f.height);
+    SDL_RenderSetLogicalSize(s.renderer, width, height < 400 ? height * 2 : height);
     SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
+    whole = true;
   }
-  s.argb.resize(f.index.size());
-  for (size_t i = 0; i < f.index.size(); ++i) s.argb[i] = 0xFF000000u | f.palette[f.index[i]];
-  SDL_UpdateTexture(s.texture, nullptr, s.argb.data(), f.width * 4);
-  Redraw();
+  const int cellHeight = d.CellHeight(), rows = height / cellHeight;
+  bool any = false;
+  for (int r = 0; r < rows; ++r) {
+    int first = whole ? 0 : Display::kColumns, last = whole ? Display::kColumns - 1 : -1;
+    for (int c = 0; c < Display::kColumns && !whole; ++c)
+      if (d.CellChangedAt(c, r) > shownVersion_) {
+        first = std::min(first, c);
+        last = c;
+      }
+    if (last < first) continue;
+    uint32_t* top = &s.rgb[static_cast<size_t>(r) * cellHeight * width];
+    for (int c = first; c <= last; ++c) RenderCellRgb(d, c, r, top + c * 8, width);
+    const SDL_Rect band{first * 8, r * cellHeight, (last - first + 1) * 8, cellHeight};
+    SDL_UpdateTexture(s.texture, &band, top + first * 8, width * 4);
+    any = true;
+  }
+  shownVersion_ = d.Version();
+  if (any) Redraw();
+}
+
+std::vector<uint32_t> WindowFrontEnd::ShownPixels(int& width, int& height) const {
+  std::vector<uint32_t> argb;
+  width = height = 0;
+  if (!sdl_ || !sdl_->renderer) return argb;
+  SDL_Rect area;
+  SDL_RenderGetViewport(sdl_->renderer, &area);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_->renderer, &sx, &sy);
+  width = static_cast<int>(area.w * sx);
+  height = static_cast<int>(area.h * sy);
+  argb.resize(static_cast<size_t>(width) * height);
+  if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) != 0) {
+    argb.clear();
+    width = height = 0;
+  }
+  return argb;
 }
 
 void WindowFrontEnd::Redraw() {

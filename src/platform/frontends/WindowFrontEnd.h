@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pc/FrontEnd.h"
 
@@ -21,6 +22,9 @@ class WindowFrontEnd : public FrontEnd {
   // The window has no room below the screen: the devices' state is its title.
   void ShowDeviceLine(const std::string& line) override;
   bool InputEnded() const override { return closed_; }
+  // What the window shows of the screen, read back (0xRRGGBB in the low
+  // bits, row by row, scaled as shown): for tests.
+  std::vector<uint32_t> ShownPixels(int& width, int& height) const;
 
  private:
   struct Sdl;

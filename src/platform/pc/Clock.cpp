@@ -47,6 +47,13 @@ int64_t SystemClock::MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The same count at the kernel's tick, read without the time counter.
+int64_t SystemClock::CoarseMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void SystemClock::Now(DosDate& date, DosTime& time) {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);

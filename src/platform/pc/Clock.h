@@ -14,6 +14,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual int64_t MonotonicMs() = 0;
+  // The monotonic count read more cheaply and a few milliseconds late at
+  // most: for deciding whether to look at the keyboard again, which a loop
+  // that runs flat out (the next-pass search) asks at every step.
+  virtual int64_t CoarseMs() { return MonotonicMs(); }
   virtual void Now(DosDate& date, DosTime& time) = 0;  // local time
   virtual void Advance(int64_t) {}                     // virtual clocks only
 };
@@ -21,6 +25,7 @@ class Clock {
 class SystemClock : public Clock {
  public:
   int64_t MonotonicMs() override;
+  int64_t CoarseMs() override;
   void Now(DosDate& date, DosTime& time) override;
 };
 
@@ -30,6 +35,7 @@ class StartedClock : public Clock {
  public:
   StartedClock(int year, int month, int day, int hour, int minute, int second);
   int64_t MonotonicMs() override { return system_.MonotonicMs(); }
+  int64_t CoarseMs() override { return system_.CoarseMs(); }
   void Now(DosDate& date, DosTime& time) override;
 
  private:
@@ -46,6 +52,7 @@ class VirtualClock : public Clock {
   // Start at year-month-day hour:minute:second (local wall time) plus ms.
   VirtualClock(int year, int month, int day, int hour, int minute, int second, int ms = 0);
   int64_t MonotonicMs() override { return elapsedMs_; }
+  int64_t CoarseMs() override { return elapsedMs_; }
   void Now(DosDate& date, DosTime& time) override;
   void Advance(int64_t ms) override { if (ms > 0) elapsedMs_ += ms; }
   void Set(int year, int month, int day, int hour, int minute, int second, int ms = 0);

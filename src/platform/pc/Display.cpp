@@ -8,7 +8,6 @@ namespace platform {
 Display::Display() { SetTextMode(); }
 
 int Display::Rows() const { return mode_ == ScreenMode::Vga ? 30 : 25; }
-int Display::CellHeight() const { return mode_ == ScreenMode::Cga ? 8 : 16; }
 
 void Display::SetTextMode() {
   if (InGraphics()) lastGraphics_ = std::make_shared<Frame>(RenderFrame(*this));
@@ -93,11 +92,17 @@ void Display::Advance() {
 // and is not recorded as a change.
 void Display::PutCell(uint8_t c, uint8_t attr, bool keepAttr) {
   int i = row_ * kColumns + col_;
-  bool changed = chars_[i] != c || (!keepAttr && attrs_[i] != attr);
+  const bool sameChar = chars_[i] == c;
+  bool changed = !sameChar || (!keepAttr && attrs_[i] != attr);
   chars_[i] = c;
   if (!keepAttr) attrs_[i] = attr;
-  if (InGraphics() && DrawCellPixels(col_, row_)) changed = true;
-  if (changed) TouchCell(i);
+  if (InGraphics()) {
+    if (!(sameChar && GlyphUntouched(i)) && DrawCellPixels(col_, row_)) changed = true;
+    if (changed) TouchCell(i);
+    glyphStamp_[i] = version_;
+  } else if (changed) {
+    TouchCell(i);
+  }
   Advance();
 }
 
@@ -132,7 +137,9 @@ void Display::DosWrite(std::string_view s) {
 
 uint8_t Display::CharAt(int col, int row) const {
   if (col < 1 || col > kColumns || row < 1 || row > kMaxRows) return ' ';
-  return chars_[(row - 1) * kColumns + col - 1];
+  const uint8_t c = chars_[(row - 1) * kColumns + col - 1];
+  if (c == ' ' || !InGraphics()) return c;
+  return GlyphIntact(col - 1, row - 1) ? c : ' ';
 }
 
 uint8_t Display::AttrAt(int col, int row) const {

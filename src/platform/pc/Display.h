@@ -28,7 +28,7 @@ class Display {
   ScreenMode Mode() const { return mode_; }
   bool InGraphics() const { return mode_ != ScreenMode::Text; }
   int Rows() const;        // text rows of the mode: 25, or 30 on VGA graphics
-  int CellHeight() const;  // pixel height of a text cell: 16, or 8 on CGA
+  int CellHeight() const { return mode_ == ScreenMode::Cga ? 8 : 16; }  // pixel height of a text cell: 16, or 8 on CGA
   void SetTextMode();      // 80 x 25 colour text, cleared, light grey on black
 
   // --- Console library (text screen) ---
@@ -54,7 +54,12 @@ class Display {
   void DosWrite(std::string_view cp437);
 
   // --- Reading back (tests, front ends) ---
-  uint8_t CharAt(int col, int row) const;  // 1-based
+  // The character a cell shows as text (1-based). On a graphics screen a
+  // character is text only while the pixels its glyph wrote still show it:
+  // an image put back, a bar or a clear over the cell ends it (a mark
+  // crossing it does not), and the cell then reads as a blank, as the
+  // pixels alone show it.
+  uint8_t CharAt(int col, int row) const;
   uint8_t AttrAt(int col, int row) const;
   std::string RowText(int row) const;      // 80 CP437 bytes of row (1-based)
   std::string ScreenText() const;          // all rows as UTF-8 lines, trailing blanks cut
@@ -80,6 +85,17 @@ class Display {
   int BackgroundSetting() const { return backgroundSetting_; }
   void PutPixel(int x, int y, int value);  // outside the screen is ignored
   int GetPixel(int x, int y) const;        // outside the screen reads 0
+  // The pixel becomes `to` where it reads `from`, and `from` where it reads
+  // anything else: PutPixel(x, y, GetPixel(x, y) == from ? to : from) in one
+  // look at the pixel (the marks over the map are drawn and erased so).
+  void TogglePixel(int x, int y, int from, int to) {
+    if (!InGraphics() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t& px = pixels_[static_cast<size_t>(y) * width_ + x];
+    const uint8_t v = static_cast<uint8_t>((px == from ? to : from) & (mode_ == ScreenMode::Cga ? 1 : 15));
+    if (px == v) return;
+    px = v;
+    TouchCell(CellOfPixel(x, y));
+  }
   void Line(int x0, int y0, int x1, int y1);  // Bresenham, both ends drawn, drawing colour
   struct Image {
     int width = 0, height = 0;
@@ -107,7 +123,16 @@ class Display {
   void LineFeed(uint8_t fillAttr);
   void ScrollUp(uint8_t fillAttr);
   bool DrawCellPixels(int col, int row);  // graphics: the glyph of a recorded cell; whether a pixel changed
+  bool GlyphIntact(int col, int row) const;  // graphics: the cell's pixels still show its character
+  // Graphics: the cell's pixels are known to show the glyph of its character,
+  // untouched since they were drawn or compared (its character is written
+  // again: then nothing needs drawing or comparing).
+  bool GlyphUntouched(int index) const {
+    return glyphStamp_[index] >= cellStamp_[index] && glyphStamp_[index] >= wholeStamp_ && glyphStamp_[index] != 0;
+  }
   void TouchCell(int index) { cellStamp_[index] = ++version_; }
+  // The text cell a pixel on the screen lies in (x, y >= 0).
+  int CellOfPixel(int x, int y) const { return (mode_ == ScreenMode::Cga ? y / 8 : y / 16) * kColumns + x / 8; }
   void TouchAll() { wholeStamp_ = ++version_; }
 
   ScreenMode mode_ = ScreenMode::Text;
@@ -119,6 +144,7 @@ class Display {
   uint64_t version_ = 0;
   uint64_t wholeStamp_ = 0;
   std::array<uint64_t, kColumns * kMaxRows> cellStamp_{};
+  std::array<uint64_t, kColumns * kMaxRows> glyphStamp_{};  // version when the cell was last seen showing its glyph
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
   int drawColour_ = 15;

@@ -56,7 +56,7 @@ void Display::PutPixel(int x, int y, int value) {
   const uint8_t v = static_cast<uint8_t>(value & mask);
   if (px == v) return;
   px = v;
-  TouchCell((y / CellHeight()) * kColumns + x / 8);
+  TouchCell(CellOfPixel(x, y));
 }
 
 int Display::GetPixel(int x, int y) const {
@@ -144,6 +144,38 @@ bool Display::DrawCellPixels(int col, int row) {
     }
   }
   return changed;
+}
+
+// Whether a cell still shows the character the DOS output drew there: at
+// least three quarters of its glyph's pixels in the glyph colour and of the
+// rest still blank. A mark crossing the cell leaves the character readable
+// in the pixels, and so in the text; an image put back, a clear or a bar
+// over it does not.
+bool Display::GlyphIntact(int col, int row) const {
+  const int h = CellHeight();
+  const uint8_t* g = font::Glyph(chars_[row * kColumns + col], h);
+  const uint8_t on = static_cast<uint8_t>(dosGlyphColour_ & (mode_ == ScreenMode::Cga ? 1 : 15));
+  int lit = 0, litKept = 0, blank = 0, blankKept = 0;
+  for (int gy = 0; gy < h; ++gy) {
+    const int y = row * h + gy;
+    if (y >= height_) break;
+    const uint8_t* line = &pixels_[static_cast<size_t>(y) * width_ + col * 8];
+    uint64_t have;
+    std::memcpy(&have, line, 8);
+    const int litInRow = __builtin_popcount(g[gy]);
+    lit += litInRow;
+    blank += 8 - litInRow;
+    if (have == kRowPatterns.of[g[gy]] * on) {  // the whole row as drawn: the usual case
+      litKept += litInRow;
+      blankKept += 8 - litInRow;
+      continue;
+    }
+    for (int gx = 0; gx < 8; ++gx) {
+      if (g[gy] & (0x80 >> gx)) litKept += line[gx] == on;
+      else blankKept += line[gx] == 0;
+    }
+  }
+  return 2 * litKept >= lit && 2 * blankKept >= blank;
 }
 
 }  // namespace platform

@@ -24,4 +24,12 @@ struct Frame {
 // setting shows them. CGA: 640 x 200 in 2 colours.
 Frame RenderFrame(const Display& display);
 
+// The size RenderFrame gives the display's screen.
+void FrameSize(const Display& display, int& width, int& height);
+// One text cell of that frame (0-based column and row on the grid of the
+// mode's cells) as 0xRRGGBB values: the cell's top left into rgb, the rows
+// of the frame `stride` values apart. A front end that redraws only the
+// cells that changed takes them so.
+void RenderCellRgb(const Display& display, int col0, int row0, uint32_t* rgb, int stride);
+
 }  // namespace platform

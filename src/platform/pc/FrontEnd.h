@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/pc/DeviceLine.h"
 #include "platform/pc/Display.h"
 
 namespace platform {
@@ -19,7 +20,10 @@ class FrontEnd {
   virtual void Poll(int timeoutMs, std::deque<uint8_t>& keys) = 0;
   virtual void Bell() {}
   // The attached devices' state, shown outside the emulated screen where
-  // there is room (below it in a terminal); never part of the display.
+  // there is room (below it in a terminal); never part of the display. A
+  // front end of limited width puts the line together for its room
+  // (DeviceLine::Fit); the others show it in full.
+  virtual void ShowDevices(const DeviceLine& line) { ShowDeviceLine(line.Full()); }
   virtual void ShowDeviceLine(const std::string&) {}
   // The run ends: restore the terminal or window and leave the last screen readable.
   virtual void Close(const Display& finalScreen) = 0;

@@ -1,4 +1,4 @@
-// The notices of device faults.
+// The notices of a run.
 #include "platform/pc/Notices.h"
 
 #include <cstdio>
@@ -8,6 +8,11 @@ namespace platform {
 void NoticeBoard::Tell(const std::string& line) {
   told_.push_back(line);
   if (immediate_) Flush();
+}
+
+void NoticeBoard::TellStanding(const std::string& line, const std::string& compact) {
+  standing_.push_back({line, compact.empty() ? line : compact, true});
+  Tell(line);
 }
 
 void NoticeBoard::Flush() {

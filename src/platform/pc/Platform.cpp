@@ -88,13 +88,18 @@ void Platform::Present() {
     ++bellsRung_;
     frontEnd_->Bell();
   }
-  frontEnd_->ShowDeviceLine(ports_.StatusLine());
+  // The run's standing notices first: they say that what the devices follow
+  // is not to be trusted.
+  DeviceLine line = ports_.Devices();
+  line.parts.insert(line.parts.begin(), notices_.Standing().begin(), notices_.Standing().end());
+  frontEnd_->ShowDevices(line);
   frontEnd_->Present(display_);
 }
 
 void Platform::TakeKeys(int timeoutMs) {
   size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
+  lastPollMs_ = clock_->CoarseMs();  // KeyPressed need not look again so soon
   TakeScreenshotKeys(before);
   CheckSignal();
 }
@@ -116,16 +121,11 @@ void Platform::Wait(int64_t ms) {
   }
 }
 
-bool Platform::KeyPressed() {
-  if (keys_.empty()) {
-    // A loop that polls flat out (the next-pass search) shows its screen and
-    // looks at the keyboard at most every 20 ms, not on every call.
-    int64_t now = clock_->MonotonicMs();
-    if (lastPollMs_ < 0 || now - lastPollMs_ >= 20 || now < lastPollMs_) {
-      lastPollMs_ = now;
-      Present();
-      TakeKeys(0);
-    }
+bool Platform::LookForKeys() {
+  const int64_t now = clock_->CoarseMs();
+  if (lastPollMs_ < 0 || now - lastPollMs_ >= 20 || now < lastPollMs_) {
+    Present();
+    TakeKeys(0);
   }
   return !keys_.empty();
 }

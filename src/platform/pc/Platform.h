@@ -46,7 +46,9 @@ class Platform {
   const Display& Screen() const { return display_; }
 
   // --- Keyboard ---
-  bool KeyPressed();
+  // A key waits to be read. A loop that polls flat out (the next-pass
+  // search) shows its screen and looks at the keyboard at most every 20 ms.
+  bool KeyPressed() { return !keys_.empty() || LookForKeys(); }
   uint8_t ReadKey();  // waits; a function key is read as 0, then its scan code
   // Line input with echo (console output on the text screen, the DOS output on
   // a graphics screen) and backspace, ended with Enter (echoed as CR LF).
@@ -96,6 +98,7 @@ class Platform {
 
  private:
   void Wait(int64_t ms);  // waits while collecting keys; throws on a signal
+  bool LookForKeys();     // KeyPressed with no key waiting
   void TakeKeys(int timeoutMs);
   void CheckSignal();
   void TakeScreenshotKeys(size_t from);  // F12 among the keys from index 'from'

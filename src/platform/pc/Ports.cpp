@@ -103,13 +103,12 @@ void PortSpace::LogFailed(int error) {
   if (notice_) notice_("the port log " + logPath_ + " cannot be written (" + std::strerror(error) + "); it ends here");
 }
 
-std::string PortSpace::StatusLine() const {
-  std::string line;
+DeviceLine PortSpace::Devices() const {
+  DeviceLine line;
   for (const Range& r : ranges_) {
     std::string s = r.device->Status();
     if (s.empty()) continue;
-    if (!line.empty()) line += "  |  ";
-    line += s;
+    line.parts.push_back({s, r.device->CompactStatus()});
   }
   return line;
 }

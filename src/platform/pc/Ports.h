@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/DeviceLine.h"
+
 namespace platform {
 
 class Clock;
@@ -73,6 +75,8 @@ class PortDevice {
   virtual void Out(int offset, uint8_t value) = 0;
   // A short text on the device's state for the line below the screen ("" for none).
   virtual std::string Status() { return ""; }
+  // The same facts in fewer characters, for a line without room for Status().
+  virtual std::string CompactStatus() { return Status(); }
   virtual void SetAxisCalibration(const AxisCalibration&) {}
   // The station's receiver tuning step per pulse, for devices that tune a radio.
   virtual void SetTuningStepMHz(double) {}
@@ -103,8 +107,9 @@ class PortSpace {
   // A log or device output failed in this run (known for certain once the
   // devices are closed).
   bool OutputFailed() const { return outputFailed_; }
-  // The devices' status texts, joined (the device line).
-  std::string StatusLine() const;
+  // The devices' status texts (the device line), and the line in full.
+  DeviceLine Devices() const;
+  std::string StatusLine() const { return Devices().Full(); }
   void SetAxisCalibration(const AxisCalibration& c);
   void SetTuningStepMHz(double step);
   // Given to every device attached, now or later.

@@ -129,6 +129,7 @@ TEST(RotctldUnit, DaemonGoneIsNotConnectedAndControlResumesWhenItIsBack) {
   rotctld.Stop();
   ASSERT_TRUE(Until(unit, runMs, [&] { return !(unit.In(1) & 0x80); }));
   EXPECT_NE(unit.Status().find("not connected"), std::string::npos) << unit.Status();
+  EXPECT_EQ(unit.CompactStatus(), "rotctld 127.0.0.1:" + std::to_string(rotctld.Port()) + " not connected");
   // Targets while it is away are not queued; the one latched when it is back is sent.
   WriteAxis(unit, 0, 50);
   WriteAxis(unit, 1, 30);
@@ -182,6 +183,7 @@ TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
   ASSERT_TRUE(settle(145890000));
   EXPECT_EQ(receiver->Pulses(-1), 3);
   EXPECT_EQ(receiver->Pulses(+1), 1);
+  EXPECT_NE(rx.CompactStatus().find("\u21933\u21911"), std::string::npos) << rx.CompactStatus();
   // The operator turns the dial between passes: the next pulse starts there.
   ASSERT_EQ(rigctld.Ask("F 435000000", 1), std::vector<std::string>{"RPRT 0"});
   ASSERT_TRUE(Until(rx, runMs, [&] { return receiver->ReadBackHz() == 435000000; }));

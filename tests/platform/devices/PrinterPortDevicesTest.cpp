@@ -96,6 +96,10 @@ TEST(InterfaceUnit, ReceiverCountsPulsesOfAtLeastThreeMilliseconds) {
   ASSERT_TRUE(u.ReceiverMHz().has_value());
   EXPECT_NEAR(*u.ReceiverMHz(), 145.895, 1e-9);
   EXPECT_NE(u.Status().find("RX 1 steps below start (145.895 MHz)"), std::string::npos) << u.Status();
+  EXPECT_NE(u.CompactStatus().find("RX \u21931 145.895"), std::string::npos) << u.CompactStatus();
+  pulse(0x00, 5);
+  pulse(0x00, 5);
+  EXPECT_NE(u.CompactStatus().find("RX \u21911 145.905"), std::string::npos) << "above the start: " << u.CompactStatus();
 }
 
 TEST(InterfaceUnit, StatusShowsDegreesThroughTheCalibration) {
@@ -115,9 +119,16 @@ TEST(InterfaceUnit, StatusShowsDegreesThroughTheCalibration) {
   u.SetAxisCalibration(c);
   EXPECT_NE(u.Status().find("AZ 130 = 0 deg auto at rest"), std::string::npos) << u.Status();
   EXPECT_NE(u.Status().find("EL 110 = 45 deg auto at rest"), std::string::npos) << u.Status();
+  EXPECT_EQ(u.CompactStatus(), "AZ 130=0\u00B0 auto, EL 110=45\u00B0 auto, RX \u21930");
+  u.SetMode(0, AxisMode::Manual);
+  u.SetPosition(1, 100);  // turned by hand: the automatic axis turns back to its latched count
+  EXPECT_EQ(u.CompactStatus(), "AZ 130=0\u00B0 manual, EL 100=40\u00B0 moving, RX \u21930");
+  u.SetMode(0, AxisMode::Automatic);
+  u.SetPosition(1, 110);
   c.elCountsPerDeg = 0;
   u.SetAxisCalibration(c);
   EXPECT_NE(u.Status().find("EL 110 = ??? deg"), std::string::npos) << "no division by zero counts a degree";
+  EXPECT_NE(u.CompactStatus().find("EL 110=???\u00B0"), std::string::npos) << u.CompactStatus();
 }
 
 TEST(InterfaceUnit, OptionSyntax) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <sys/time.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/pc/Clock.h"
 #include "platform/options/Options.h"
@@ -107,6 +109,7 @@ TEST(Serial, LogOfSettingsAndBytes) {
     ProgramPort(*log, 12, 0x1F);  // the same set-up again: no change
     Send(*log, "i");
     EXPECT_EQ(log->Status(), "COM1 9600 8E2, 2 bytes sent");
+    EXPECT_EQ(log->CompactStatus(), "COM1 9600 8E2 tx 2");
     clock.Advance(10);
     ProgramPort(*log, 96, 0x03);  // a set-up line only: no byte follows
     clock.Advance(100);
@@ -201,6 +204,63 @@ TEST(Serial, ADeviceThatTakesNoBytesIsGivenUpAndASignalEndsTheWait) {
     close(slave);
     close(master);
   }
+}
+
+// Opening a serial device raises DTR and RTS; the program has them off
+// before anything else reaches the device, and from then on as the modem
+// control register says. A pseudo-terminal has no lines to look at, so the
+// requests are recorded on their way to it.
+TEST(Serial, TheModemLinesAreOffFromTheOpeningOn) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  struct Request { unsigned long request; int bits; bool lineStillAsOpened; };
+  std::vector<Request> requests;
+  auto record = [&](int fd, unsigned long request, int bits) {
+    termios t{};
+    tcgetattr(slave, &t);
+    requests.push_back({request, bits, (t.c_lflag & ICANON) != 0});
+    return ::ioctl(fd, request, &bits);
+  };
+  std::string error;
+  auto tty = SerialTty::Open(ttyname(slave), error, record);
+  ASSERT_TRUE(tty) << error;
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
+  EXPECT_EQ(requests[0].bits, TIOCM_DTR | TIOCM_RTS);
+  EXPECT_TRUE(requests[0].lineStillAsOpened) << "before the raw set-up is written";
+
+  requests.clear();
+  ProgramPort(*tty, 12, 0x03);
+  Send(*tty, "FA;");
+  EXPECT_TRUE(requests.empty()) << "a set-up writes the register 0: the lines are already off";
+
+  struct Step { uint8_t modemControl; std::vector<Request> expected; const char* why; } steps[] = {
+      {0x03, {{TIOCMBIS, TIOCM_DTR | TIOCM_RTS, false}}, "both on"},
+      {0x0B, {}, "OUT2 is no line of the device"},
+      {0x01, {{TIOCMBIC, TIOCM_RTS, false}}, "RTS off, DTR stays"},
+      {0x02, {{TIOCMBIS, TIOCM_RTS, false}, {TIOCMBIC, TIOCM_DTR, false}}, "one on, the other off"},
+      {0x00, {{TIOCMBIC, TIOCM_RTS, false}}, "all off"},
+  };
+  for (const Step& st : steps) {
+    requests.clear();
+    tty->Out(4, st.modemControl);
+    Send(*tty, "x");
+    ASSERT_EQ(requests.size(), st.expected.size()) << st.why;
+    for (size_t i = 0; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i].request, st.expected[i].request) << st.why;
+      EXPECT_EQ(requests[i].bits, st.expected[i].bits) << st.why;
+    }
+    EXPECT_EQ(tty->In(4), st.modemControl) << "the register reads back as written";
+  }
+  tty->Out(4, 0x03);
+  requests.clear();
+  ProgramPort(*tty, 12, 0x03);
+  ASSERT_EQ(requests.size(), 1u) << "the next set-up switches both off again";
+  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
+  EXPECT_EQ(requests[0].bits, TIOCM_DTR | TIOCM_RTS);
+  tty.reset();
+  close(slave);
+  close(master);
 }
 
 TEST(Serial, DevicesThatCannotBeUsed) {

@@ -46,6 +46,17 @@ TEST(ComposeGraphics, CellsShowTextOrThePixelsAsBraille) {
   EXPECT_EQ(At(g, 30, 9).ch, char32_t{0x2800 + 0x80}) << "a single pixel still lights its dot";
   EXPECT_EQ(At(g, 0, 20).ch, U' ');
   EXPECT_EQ(At(g, 0, 20).bg, 1);
+
+  // An image put back over the first three letters: they show its pixels
+  // (a cell of land copied over them), as a screenshot of the screen does.
+  const Display::Image land = d.GetImage(8 * 20, 16 * 9, 8 * 21 - 1, 16 * 10 - 1);
+  for (int col = 4; col <= 6; ++col) d.PutImage(8 * col, 16, land);
+  g = platform::ComposeGraphics(d, 80, 25);
+  EXPECT_EQ(At(g, 4, 1).ch, U' ') << "land, not the U";
+  EXPECT_EQ(At(g, 4, 1).bg, 2);
+  EXPECT_EQ(At(g, 6, 1).bg, 2);
+  EXPECT_EQ(At(g, 7, 1).ch, U'O') << "the rest of the word is still text";
+  EXPECT_EQ(d.RowText(2).substr(4, 6), "   ONA");
 }
 
 TEST(ComposeGraphics, CgaCellsAreEightPixelsHigh) {
@@ -106,10 +117,11 @@ TEST(UpdateGraphicsGrid, ComposingOnlyTheChangedCellsGivesTheWholeComposition) {
           [&] { d.GotoXY(5, 3); d.DosWrite("                     "); },
           [] {},  // nothing changed
           [&] { d.SetBackgroundColour(random(2) ? 1 : 3); },
+          [&] { d.PutImage(8 * random(75), d.CellHeight() * random(25), d.GetImage(0, 0, 39, 2 * d.CellHeight())); },
       };
       for (int step = 0; step < 120; ++step) {
         int n = random(100);
-        changes[n < 40 ? 0 : n < 50 ? 1 : n < 75 ? 2 : n < 85 ? 3 : n < 92 ? 4 : n < 98 ? 5 : 6]();
+        changes[n < 40 ? 0 : n < 50 ? 1 : n < 75 ? 2 : n < 85 ? 3 : n < 92 ? 4 : n < 96 ? 5 : n < 98 ? 6 : 7]();
         platform::UpdateGraphicsGrid(d, size.cols, size.rows, kept, since);
         since = d.Version();
         TermGrid whole = platform::ComposeGraphics(d, size.cols, size.rows);

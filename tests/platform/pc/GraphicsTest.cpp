@@ -2,7 +2,9 @@
 // pixel position, and the DOS output's opaque glyph cells.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 
 #include "platform/pc/Display.h"
 #include "platform/pc/Font.h"
@@ -125,6 +127,39 @@ TEST(DosOutput, DrawsOpaqueCellsOfTheModesHeight) {
   }
 }
 
+// Writing a cell's character again is no change, unless something was
+// drawn over its pixels since: then its glyph is drawn again.
+TEST(DosOutput, TheSameCharacterAgainRedrawsOnlyWhatWasDrawnOver) {
+  struct Case { const char* why; void (*over)(Display&); bool redrawn; };
+  const Case cases[] = {
+      {"nothing drawn over it", [](Display&) {}, false},
+      {"a pixel set", [](Display& d) { d.PutPixel(16, 16, 9); }, true},
+      {"a pixel toggled", [](Display& d) { d.TogglePixel(16, 16, 0, 2); }, true},
+      {"a line through it", [](Display& d) { d.Line(0, 24, 100, 24); }, true},
+      {"graphics text over it", [](Display& d) { d.OutTextXY(12, 18, "W"); }, true},
+      {"an image put back over it", [](Display& d) { d.PutImage(16, 16, d.GetImage(200, 200, 207, 215)); }, true},
+      {"a pixel set to what it shows", [](Display& d) { d.PutPixel(16, 16, d.GetPixel(16, 16)); }, false},
+      {"a pixel of the next cell", [](Display& d) { d.PutPixel(24, 20, 15); }, false},
+  };
+  const uint8_t* g = platform::font::Glyph('#', 16);
+  for (const Case& c : cases) {
+    Display d;
+    d.StartGraphics(ScreenMode::Vga);
+    d.SetColour(3);
+    d.Line(200, 200, 207, 215);  // the image source is not blank
+    d.GotoXY(3, 2);
+    d.DosWrite("#");
+    c.over(d);
+    const uint64_t before = d.CellChangedAt(2, 1);
+    d.GotoXY(3, 2);
+    d.DosWrite("#");
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(d.GetPixel(16 + x, 16 + y), (g[y] & (0x80 >> x)) ? 15 : 0) << c.why;
+    EXPECT_EQ(d.CellChangedAt(2, 1) != before, c.redrawn) << c.why;
+  }
+}
+
 TEST(DosOutput, VgaGraphicsHasThirtyRowsAndScrollsThePixels) {
   Display d;
   d.StartGraphics(ScreenMode::Vga);
@@ -138,6 +173,53 @@ TEST(DosOutput, VgaGraphicsHasThirtyRowsAndScrollsThePixels) {
   const uint8_t* a = platform::font::Glyph('A', 16);
   for (int y = 0; y < 16; ++y) EXPECT_EQ(d.GetPixel(1, 28 * 16 + y), (a[y] & 0x40) ? 15 : 0);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(d.GetPixel(x, 479), 0);
+}
+
+// A character is text while the pixels still show it: what covers the cell
+// decides whether the cell (and its row) still reads as that character.
+TEST(DosOutput, TextEndsWhenThePixelsNoLongerShowIt) {
+  struct Case {
+    const char* why;
+    std::function<void(Display&, const Display::Image& saved, const Display::Image& text)> cover;
+    bool text;
+  };
+  const Case cases[] = {
+      {"nothing over it", [](Display&, const auto&, const auto&) {}, true},
+      {"an image of the map put back", [](Display& d, const auto& saved, const auto&) { d.PutImage(0, 0, saved); },
+       false},
+      {"an image that holds the same glyph", [](Display& d, const auto&, const auto& text) { d.PutImage(0, 0, text); },
+       true},
+      {"a mark of two pixels", [](Display& d, const auto&, const auto&) { d.PutPixel(17, 5, 2); d.PutPixel(18, 5, 2); },
+       true},
+      {"a line through it", [](Display& d, const auto&, const auto&) { d.SetColour(2); d.Line(0, 6, 639, 6); }, true},
+      {"a bar of the drawing colour", [](Display& d, const auto&, const auto&) {
+         d.SetColour(1);
+         for (int y = 0; y < 16; ++y) d.Line(0, y, 639, y);
+       }, false},
+      {"most of the glyph's own pixels in another colour", [](Display& d, const auto&, const auto&) {
+         for (int y = 0; y < d.CellHeight(); ++y)
+           for (int x = 8; x < 24; ++x)
+             if (d.GetPixel(x, y) != 0) d.PutPixel(x, y, 2);
+       }, false},
+  };
+  for (ScreenMode mode : {ScreenMode::Vga, ScreenMode::Cga})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode == ScreenMode::Vga ? "VGA: " : "CGA: ") + c.why);
+      Display d;
+      d.StartGraphics(mode);
+      d.SetColour(1);
+      for (int x = 0; x < 640; x += 3) d.Line(x, 0, x, 40);  // a map under the text
+      const Display::Image saved = d.GetImage(0, 0, 639, 40);
+      d.GotoXY(2, 1);
+      d.DosWrite("AB");
+      const Display::Image text = d.GetImage(0, 0, 639, 40);
+      c.cover(d, saved, text);
+      EXPECT_EQ(d.CharAt(3, 1), c.text ? 'B' : ' ');
+      EXPECT_EQ(d.RowText(1).substr(1, 2), c.text ? "AB" : "  ") << "the row reads as the cells do";
+      d.GotoXY(3, 1);
+      d.DosWrite("B");
+      EXPECT_EQ(d.CharAt(3, 1), 'B') << "written again, the character is text again";
+    }
 }
 
 }  // namespace
