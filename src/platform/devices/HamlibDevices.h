@@ -34,7 +34,7 @@ class DaemonFaults {
   // `line` is told when this is the first fault of its `kind`.
   void Add(const std::string& kind, const std::string& line, const PortDevice::Notice& notice);
   int Count() const { return count_; }
-  // "; 12 faults" on the device line once there is more than one.
+  // "12 faults" for the device line once there is more than one ("" before).
   std::string CountText() const;
 
  private:
