@@ -43,9 +43,15 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
     } catch (const std::exception& e) {
       code = 1;
       report = std::string("sisäinen virhe: ") + e.what();
+    } catch (...) {
+      code = 1;
+      report = "sisäinen virhe";
     }
   }
   pf->Shutdown();
   if (!report.empty()) std::fprintf(stderr, "%s: %s\n", variant.commandName, report.c_str());
+  // A run that ended well but could not write what the operator asked for
+  // (its line has been told) reports the failure.
+  if (code == 0 && pf->OutputFailed()) code = 1;
   return code;
 }

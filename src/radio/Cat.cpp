@@ -2,6 +2,8 @@
 // register sequence and the sending of the radio's lines with their pauses.
 #include "radio/Cat.h"
 
+#include <memory>
+
 #include "program/Program.h"
 #include "platform/pc/ProgramExit.h"
 #include "platform/pc/Text.h"
@@ -9,6 +11,8 @@
 
 namespace {
 
+// Each line is read into a text of 80 characters; the rest of a longer line
+// is skipped (and never sent).
 constexpr size_t kLineCapacity = 80;
 
 // The character at `at` of the line, or 0 where the line has none.
@@ -124,23 +128,6 @@ std::string CatFileName(std::string_view satName) {
   return name;
 }
 
-std::vector<std::string> TextLines(const std::vector<uint8_t>& bytes, bool completeOnly) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = static_cast<char>(bytes[i]);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else if (line.size() < kLineCapacity) {
-      line += c;  // the rest of a longer line is skipped
-    }
-  }
-  if (!completeOnly && !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') lines.push_back(line);
-  return lines;
-}
-
 void CatStep(Program& p, const std::string& name5) {
   RadioState& r = p.radio;
   const bool orvela = p.variant.IsOrvela();
@@ -155,10 +142,10 @@ void CatStep(Program& p, const std::string& name5) {
     }
   }
   const std::string fileName = CatFileName(name5);
-  std::vector<uint8_t> bytes;
-  const auto status = fileName.empty() ? platform::Files::ReadStatus::Missing
-                                       : p.platform.FileSystem().Load(fileName, bytes);
-  if (status == platform::Files::ReadStatus::Missing) {
+  // Read a line at a time: a file of any size costs the memory of a line.
+  const std::unique_ptr<platform::LineReader> lines =
+      fileName.empty() ? nullptr : p.platform.FileSystem().OpenLines(fileName, kLineCapacity);
+  if (!lines) {
     NoCatFile(p);
     return;
   }
@@ -178,8 +165,8 @@ void CatStep(Program& p, const std::string& name5) {
   bool setupDone = false, sending = false;
   uint16_t base = 0;
   r.upDownMode = false;
-  const bool failed = status == platform::Files::ReadStatus::Failed;
-  for (const std::string& line : TextLines(bytes, failed)) {
+  std::string line;
+  while (lines->Next(line)) {
     if (!line.empty() && line[0] == '#') continue;
     if (!setupDone) {
       const SetupLine s = ParseSetupLine(line);
@@ -193,6 +180,6 @@ void CatStep(Program& p, const std::string& name5) {
     if (sending) SendLine(p, base, line);
     if (setupDone) sending = true;
   }
-  if (failed)
+  if (lines->Failed())
     throw ProgramExit{1, "Ajonaikainen virhe 100: lukuvirhe tiedostossa " + text::ToUtf8(fileName)};
 }

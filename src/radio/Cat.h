@@ -25,9 +25,6 @@ SetupLine ParseSetupLine(std::string_view line);
 // "" when that would be anything but a plain file name in the station
 // directory (a path separator, a leading dot).
 std::string CatFileName(std::string_view satName);
-// The lines of a DOS text file, each kept to its first 80 characters. With
-// `completeOnly` only the lines whose end-of-line mark has been read count.
-std::vector<std::string> TextLines(const std::vector<uint8_t>& bytes, bool completeOnly = false);
 
 // Looks for the CAT file of `name5` (a satellite name cut to five
 // characters), programs the serial port and sends the lines, or falls back to

@@ -3,10 +3,12 @@
 // pulse tuning, and a file that fails while being read.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "RadioFixture.h"
 #include "radio/Cat.h"
@@ -60,23 +62,41 @@ TEST(Cat, SetupLines) {
   }
 }
 
-TEST(Cat, FileNamesAndLines) {
+TEST(Cat, FileNames) {
   EXPECT_EQ(CatFileName("ABCDEFG"), "ABCDEcom.dta");
   EXPECT_EQ(CatFileName("XY-1"), "XY-1com.dta");
   EXPECT_EQ(CatFileName("SO-50B"), CatFileName("SO-50")) << "names sharing five characters share the file";
   for (const char* unsafe : {"../ab", "a/b", "a\\b", ".hide", "..", "c:x"})
     EXPECT_EQ(CatFileName(unsafe), "") << unsafe << ": not a plain file name here";
+}
 
-  auto lines = [](const std::string& s, bool complete = false) {
-    return TextLines(std::vector<uint8_t>(s.begin(), s.end()), complete);
+// The lines of a CAT file as the station directory gives them, a line at a
+// time (the buffer of the reader is 64 KiB: lines and line ends that straddle
+// its end, and a line far longer than a line can hold).
+TEST(Cat, LinesOfTheFile) {
+  const std::string dir = testing_support::MakeTempDir("catlines");
+  const platform::Files files(dir);
+  auto lines = [&](const std::string& s) {
+    testing_support::WriteFile(dir, "X", std::vector<uint8_t>(s.begin(), s.end()));
+    std::vector<std::string> got;
+    auto reader = files.OpenLines("X", 80);
+    EXPECT_TRUE(reader);
+    for (std::string line; reader && reader->Next(line);) got.push_back(line);
+    EXPECT_FALSE(reader && reader->Failed());
+    return got;
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(lines("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"})) << "CR LF, LF and CR end lines";
   EXPECT_EQ(lines("a\r\n\r\nb\r\n"), (V{"a", "", "b"})) << "an empty line is a line";
-  EXPECT_EQ(lines("a\nb", true), (V{"a"})) << "only lines whose end was read";
+  EXPECT_EQ(lines("a\n\r"), (V{"a", ""})) << "LF CR is two line ends";
   EXPECT_EQ(lines(""), V{});
   const std::string hundred(100, 'x');
   EXPECT_EQ(lines(hundred + "\nnext\n"), (V{std::string(80, 'x'), "next"})) << "the rest of a long line is skipped";
+  const size_t block = 1 << 16;
+  EXPECT_EQ(lines(std::string(block - 1, 'y') + "\r\nz"), (V{std::string(80, 'y'), "z"})) << "CR LF across the block end";
+  EXPECT_EQ(lines(std::string(block - 3, '\n') + "abcdef\n").back(), "abcdef") << "a line across the block end";
+  EXPECT_EQ(lines(std::string(3 * block, '\0') + "\nw"), (V{std::string(80, '\0'), "w"})) << "a line of 192 KiB";
+  EXPECT_FALSE(files.OpenLines("missing", 80));
 }
 
 TEST(Cat, RegisterSequenceAndPauses) {
@@ -222,6 +242,45 @@ TEST(Cat, AReadErrorEndsTheRunNamingTheFile) {
     EXPECT_EQ(e.code, 1);
     EXPECT_NE(e.report.find("AO-91com.dta"), std::string::npos) << e.report;
   }
+}
+
+// A CAT file far larger than memory allows (a sparse file of 1 GiB after its
+// set-up line and a command) is read in the memory of a line: the step runs
+// in a child process under a limit on its data that a whole read would exceed.
+TEST(Cat, AFileOfAnySizeIsReadInTheMemoryOfALine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
+#endif
+#endif
+  Rig r = MakeRig(kOrvela);
+  WriteCatFile(r, "AO-91com.dta", "com1 9600baud 8bit 1stop\r\nFA;\r\n");
+  ASSERT_EQ(truncate((r.dir + "/AO-91com.dta").c_str(), 1LL << 30), 0);
+  long dataKb = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmData:", 0) == 0) dataKb = std::stol(line.substr(7));
+  ASSERT_GT(dataKb, 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t limit = (static_cast<rlim_t>(dataKb) << 10) + (256u << 20);
+    const rlimit data{limit, limit};
+    if (setrlimit(RLIMIT_DATA, &data) != 0) _exit(4);
+    try {
+      CatStep(r.P(), "AO-91");
+    } catch (...) {
+      _exit(2);
+    }
+    int bytes = 0;
+    for (const PortAccess& a : r.uart->Writes()) bytes += a.offset == 0 ? 1 : 0;
+    _exit(bytes == 1 + 3 + 80 ? 0 : 3);  // the divisor's low byte, "FA;", the long line's first 80
+  }
+  int result = 0;
+  ASSERT_EQ(waitpid(child, &result, 0), child);
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), 0) << "2: the step ran out of memory; 3: other bytes were sent";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -123,6 +124,82 @@ std::vector<std::string> Daemon::Ask(const std::string& command, int lines) {
     }
   }
   return reply;
+}
+
+FakeDaemon::FakeDaemon(Kind kind, std::function<std::string(const std::string&)> reply)
+    : kind_(kind), reply_(std::move(reply)) {
+  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener_, 16);
+  socklen_t len = sizeof a;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+  port_ = ntohs(a.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+FakeDaemon::~FakeDaemon() {
+  stop_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+std::vector<std::string> FakeDaemon::Commands() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return commands_;
+}
+
+void FakeDaemon::Serve() {
+  std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+  std::vector<std::string> input{""};
+  const std::string flood(4096, '7');
+  while (!stop_) {
+    for (size_t i = 1; i < fds.size(); ++i)
+      fds[i].events = kind_ == Kind::Flood ? POLLIN | POLLOUT : POLLIN;
+    if (poll(fds.data(), fds.size(), 10) <= 0) continue;
+    if (fds[0].revents & POLLIN) {
+      const int c = accept(listener_, nullptr, nullptr);
+      if (c >= 0) {
+        ++connections_;
+        if (kind_ == Kind::CloseAtOnce) {
+          close(c);
+        } else {
+          fds.push_back({c, POLLIN, 0});
+          input.push_back("");
+        }
+      }
+    }
+    for (size_t i = 1; i < fds.size(); ++i) {
+      bool gone = false;
+      if (fds[i].revents & POLLIN) {
+        char b[512];
+        const ssize_t n = recv(fds[i].fd, b, sizeof b, 0);
+        if (n <= 0) gone = true;
+        else input[i].append(b, static_cast<size_t>(n));
+      }
+      for (size_t nl; !gone && (nl = input[i].find('\n')) != std::string::npos;) {
+        const std::string command = input[i].substr(0, nl);
+        input[i].erase(0, nl + 1);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          commands_.push_back(command);
+        }
+        const std::string answer = kind_ == Kind::Replies && reply_ ? reply_(command) : "";
+        if (!answer.empty()) send(fds[i].fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+      }
+      if (!gone && kind_ == Kind::Flood && (fds[i].revents & POLLOUT))
+        gone = send(fds[i].fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN;
+      if (gone || (fds[i].revents & (POLLHUP | POLLERR))) {
+        close(fds[i].fd);
+        fds.erase(fds.begin() + static_cast<long>(i));
+        input.erase(input.begin() + static_cast<long>(i));
+        --i;
+      }
+    }
+  }
+  for (size_t i = 1; i < fds.size(); ++i) close(fds[i].fd);
 }
 
 }  // namespace testing_support

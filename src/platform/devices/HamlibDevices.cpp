@@ -22,16 +22,40 @@ bool ParseReal(const std::string& s, double& out) {
   return true;
 }
 
-std::string Fixed(double v, int decimals) {
+// A number as the device line can hold it: fixed decimals while it is of a
+// sensible size, four significant digits with an exponent beyond.
+std::string Number(double v, int decimals) {
   char b[48];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  if (std::fabs(v) < 1e7) std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  else std::snprintf(b, sizeof b, "%.3e", v);
   return b;
+}
+
+// A frequency in whole hertz for the set command, however large.
+std::string WholeHz(double hz) {
+  std::vector<char> b(static_cast<size_t>(std::snprintf(nullptr, 0, "%.0f", hz)) + 1);
+  std::snprintf(b.data(), b.size(), "%.0f", hz);
+  return b.data();
+}
+
+// A daemon's reply as a notice may show it: printable characters only, cut short.
+std::string Shown(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) {
+    if (!s.empty()) s += " / ";
+    s += line;
+  }
+  if (s.empty()) s = "(empty)";
+  for (char& c : s)
+    if (c < ' ' || c > '~') c = '?';
+  return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
 // A daemon's address for the compact device line: the port only when it is
 // not the one the daemon listens on unless told otherwise.
 std::string CompactAddress(const DaemonAddress& a, int usualPort) {
-  return a.port == usualPort ? a.host : a.Text();
+  if (a.port != usualPort) return a.Text();
+  return a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
 }
 
 // Register offsets and bits of the printer port as the interface unit uses them.
@@ -43,11 +67,29 @@ constexpr uint8_t kReached = 0x10, kConnected = 0x80;  // never the manual line:
 // naming the daemon and the reason.
 bool ConnectBeforeTheRun(HamlibLink& link, const char* what, std::string& error) {
   if (link.ConnectNow(HamlibLink::kConnectTimeoutMs)) return true;
-  error = what + link.Address().Text() + ": " + link.LastError();
+  const bool lookingUp = link.GetState() == HamlibLink::State::Resolving;
+  const std::string why = link.GetState() == HamlibLink::State::Waiting ? link.LastError()
+                          : lookingUp ? "the host name is still being looked up"
+                                      : "no answer within 1.5 s";
+  error = what + link.Address().Text() + ": " + why;
   return false;
 }
 
 }  // namespace
+
+bool PlausiblePosition(double az, double el) {
+  return az >= kLowestAzimuth && az <= kHighestAzimuth && el >= kLowestElevation && el <= kHighestElevation;
+}
+
+bool PlausibleFrequency(double hz) { return std::isfinite(hz) && hz > 0; }
+
+void DaemonFaults::Add(const std::string& kind, const std::string& line, const PortDevice::Notice& notice) {
+  ++count_;
+  if (line.empty() || !told_.insert(kind).second) return;
+  if (notice) notice(line);
+}
+
+std::string DaemonFaults::CountText() const { return count_ > 1 ? std::to_string(count_) + " faults" : ""; }
 
 // --- Rotator ---
 
@@ -56,6 +98,14 @@ RotctldUnit::RotctldUnit(DaemonAddress address, std::function<int64_t()> runCloc
     : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
 
 bool RotctldUnit::Open(std::string& error) {
+  // What fails now is told in the line of the start; the faults are counted.
+  opening_ = true;
+  const bool opened = OpenBeforeTheRun(error);
+  opening_ = false;
+  return opened;
+}
+
+bool RotctldUnit::OpenBeforeTheRun(std::string& error) {
   if (!ConnectBeforeTheRun(link_, "rotator daemon ", error)) return false;
   // The position before the run: the start-up check compares against it.
   if (link_.Send("p", 2)) asked_ = Asked::Position;
@@ -101,38 +151,53 @@ void RotctldUnit::Latch(int axis, uint8_t value) {
   latched_[axis] = value;
 }
 
+void RotctldUnit::Fault(const std::string& kind, const std::string& detail) {
+  const bool tell = !detail.empty() && !opening_;
+  faults_.Add(kind, tell ? "rotator daemon " + link_.Address().Text() + ": " + detail : "", notice_);
+}
+
+void RotctldUnit::TakeReply() {
+  std::vector<std::string> lines;
+  if (!link_.TakeReply(lines)) return;
+  bool good = !lines.empty() && lines[0].rfind("RPRT", 0) != 0;
+  if (asked_ == Asked::Position) {
+    // A position no rotator can stand at is no position either.
+    double az = 0, el = 0;
+    good = good && lines.size() >= 2 && ParseReal(lines[0], az) && ParseReal(lines[1], el) &&
+           PlausiblePosition(az, el);
+    if (good) {
+      positionDeg_[0] = az;
+      positionDeg_[1] = el;
+      positionKnown_ = true;
+    }
+  } else if (asked_ == Asked::Move) {
+    good = !lines.empty() && lines[0] == "RPRT 0";
+    if (good) {
+      sent_[0] = pendingCounts_[0];
+      sent_[1] = pendingCounts_[1];
+    }
+  }
+  errorReply_ = !good;
+  if (good) link_.ReplyWasGood();
+  else Fault("error reply", "error reply to '" + std::string(asked_ == Asked::Move ? lastCommand_ : "p") + "': " +
+                                Shown(lines) + "; no controller until a good reply");
+  asked_ = Asked::Nothing;
+}
+
 void RotctldUnit::Service() {
   link_.Poll();
-  std::vector<std::string> lines;
-  if (link_.TakeReply(lines)) {
-    bool good = !lines.empty() && lines[0].rfind("RPRT", 0) != 0;
-    if (asked_ == Asked::Position) {
-      double az = 0, el = 0;
-      good = good && lines.size() >= 2 && ParseReal(lines[0], az) && ParseReal(lines[1], el);
-      if (good) {
-        positionDeg_[0] = az;
-        positionDeg_[1] = el;
-        positionKnown_ = true;
-      }
-    } else if (asked_ == Asked::Move) {
-      good = !lines.empty() && lines[0] == "RPRT 0";
-      if (good) {
-        sent_[0] = pendingCounts_[0];
-        sent_[1] = pendingCounts_[1];
-      }
-    }
-    errorReply_ = !good;
-    asked_ = Asked::Nothing;
+  TakeReply();
+  // A connection that drops is told (once for each reason); the attempts
+  // that fail while the daemon is away are only counted.
+  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
+    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
+    Fault(link_.LastError(), drop ? link_.LastError() + "; no control until it is back (tried again)" : "");
   }
   if (!link_.Connected()) {
-    if (wasConnected_ && notice_) notice_("rotator daemon " + link_.Address().Text() + ": " + link_.LastError() +
-                                        "; no control until it is back (tried again)");
-    wasConnected_ = false;
     asked_ = Asked::Nothing;
     positionKnown_ = false;
     return;
   }
-  wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
 
   // A settled latch that is a position to go to, not yet sent, and not where
@@ -145,7 +210,16 @@ void RotctldUnit::Service() {
   if (settled && isTarget && changed && away && calibration_.Converts()) {
     double az = calibration_.AzimuthDegrees(latched_[0]);
     double el = calibration_.ElevationDegrees(latched_[1]);
-    std::string cmd = "P " + Fixed(az, 1) + " " + Fixed(el, 1);
+    if (!PlausiblePosition(az, el)) {
+      // A damaged calibration: degrees no rotator can go to are not sent.
+      Fault("position out of range", "the calibration turns counts " + std::to_string(latched_[0]) + " and " +
+                                         std::to_string(latched_[1]) + " into az " + Number(az, 1) + " el " +
+                                         Number(el, 1) + ", outside what a rotator can go to: not sent");
+      sent_[0] = latched_[0];
+      sent_[1] = latched_[1];
+      return;
+    }
+    std::string cmd = "P " + Number(az, 1) + " " + Number(el, 1);
     if (link_.Send(cmd, 1)) {
       asked_ = Asked::Move;
       pendingCounts_[0] = latched_[0];
@@ -192,20 +266,23 @@ void RotctldUnit::Out(int offset, uint8_t value) {
 
 std::string RotctldUnit::Status() {
   std::string s = "rotctld " + link_.Address().Text();
+  const std::string faults = faults_.CountText();
   if (!link_.Connected() || errorReply_) {
     std::string why = errorReply_ && link_.Connected() ? std::string("error reply") : link_.LastError();
+    if (!faults.empty()) why += (why.empty() ? "" : "; ") + faults;
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
-  if (positionKnown_) s += " az " + Fixed(positionDeg_[0], 1) + " el " + Fixed(positionDeg_[1], 1);
+  if (positionKnown_) s += " az " + Number(positionDeg_[0], 1) + " el " + Number(positionDeg_[1], 1);
   if (!lastCommand_.empty()) s += "  last " + lastCommand_;
   if (!calibration_.Converts()) s += "  (no calibration)";
+  if (!faults.empty()) s += "  (" + faults + ")";
   return s;
 }
 
 std::string RotctldUnit::CompactStatus() {
   std::string s = "rotctld " + CompactAddress(link_.Address(), kRotctldPort);
   if (!link_.Connected() || errorReply_) return s + " not connected";
-  if (positionKnown_) s += " " + Fixed(positionDeg_[0], 0) + "/" + Fixed(positionDeg_[1], 0);
+  if (positionKnown_) s += " " + Number(positionDeg_[0], 0) + "/" + Number(positionDeg_[1], 0);
   if (!calibration_.Converts()) s += " no calibration";
   return s;
 }
@@ -223,12 +300,19 @@ void RigctldReceiver::ControlWritten(uint8_t value) {
   Service();
 }
 
-void RigctldReceiver::Service() {
-  link_.Poll();
+void RigctldReceiver::Fault(const std::string& kind, const std::string& detail) {
+  faults_.Add(kind, detail.empty() ? "" : "radio daemon " + link_.Address().Text() + ": " + detail, notice_);
+}
+
+void RigctldReceiver::TakeReply() {
   std::vector<std::string> lines;
-  if (link_.TakeReply(lines)) {
+  if (!link_.TakeReply(lines)) return;
+  bool good = false;
+  if (asked_ == Asked::Frequency) {
+    // A frequency that is not above 0 Hz is no frequency a radio stands on.
     double hz = 0;
-    if (asked_ == Asked::Frequency && !lines.empty() && ParseReal(lines[0], hz)) {
+    good = !lines.empty() && ParseReal(lines[0], hz) && PlausibleFrequency(hz);
+    if (good) {
       readHz_ = hz;
       readKnown_ = true;
       if (!targetKnown_ || pendingSteps_ == 0) {
@@ -236,64 +320,83 @@ void RigctldReceiver::Service() {
         sentHz_ = hz;
         targetKnown_ = true;
       }
-    } else if (asked_ == Asked::Set) {
-      lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
     }
-    asked_ = Asked::Nothing;
+  } else if (asked_ == Asked::Set) {
+    good = !lines.empty() && lines[0] == "RPRT 0";
+    lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
+  } else {
+    return;
+  }
+  errorReply_ = !good;
+  if (good) link_.ReplyWasGood();
+  else Fault("error reply", "error reply to '" + lastCommand_ + "': " + Shown(lines));
+  asked_ = Asked::Nothing;
+}
+
+void RigctldReceiver::Service() {
+  link_.Poll();
+  TakeReply();
+  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
+    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
+    Fault(link_.LastError(), drop ? link_.LastError() + "; no tuning until it is back (tried again)" : "");
   }
   if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.
-    if (wasConnected_ && notice_) notice_("radio daemon " + link_.Address().Text() + ": " + link_.LastError() +
-                                        "; no tuning until it is back (tried again)");
-    wasConnected_ = false;
     asked_ = Asked::Nothing;
     pendingSteps_ = 0;
     targetKnown_ = false;
     readKnown_ = false;
     return;
   }
-  wasConnected_ = true;
   if (link_.GetState() != HamlibLink::State::Ready) return;
+  auto send = [this](const std::string& command, Asked asked) {
+    if (!link_.Send(command, 1)) return false;
+    asked_ = asked;
+    lastCommand_ = command;
+    return true;
+  };
   if (pendingSteps_ != 0 && stepHz_ > 0) {
     if (!targetKnown_) {
-      if (link_.Send("f", 1)) asked_ = Asked::Frequency;
+      // After an error reply, the next read waits a little.
+      if (link_.Now() - lastReadRealMs_ >= kRetryReadMs && send("f", Asked::Frequency)) lastReadRealMs_ = link_.Now();
       return;
     }
     targetHz_ += pendingSteps_ * stepHz_;
     pendingSteps_ = 0;
   }
   if (targetKnown_ && targetHz_ != sentHz_) {
-    char cmd[48];
-    std::snprintf(cmd, sizeof cmd, "F %.0f", targetHz_);
-    if (link_.Send(cmd, 1)) {
-      asked_ = Asked::Set;
-      sentHz_ = targetHz_;
+    if (!PlausibleFrequency(targetHz_)) {
+      Fault("frequency out of range",
+            "tuning to " + Number(targetHz_ / 1e6, 6) + " MHz, not a frequency above 0: not sent");
+      targetHz_ = sentHz_;
+      return;
     }
+    if (send("F " + WholeHz(targetHz_), Asked::Set)) sentHz_ = targetHz_;
     return;
   }
-  if (link_.Now() - lastReadRealMs_ >= kReadBackMs && link_.Send("f", 1)) {
-    asked_ = Asked::Frequency;
-    lastReadRealMs_ = link_.Now();
-  }
+  if (link_.Now() - lastReadRealMs_ >= kReadBackMs && send("f", Asked::Frequency)) lastReadRealMs_ = link_.Now();
 }
 
 std::string RigctldReceiver::Status() {
   std::string s = "rigctld " + link_.Address().Text();
-  if (!link_.Connected()) {
-    const std::string& why = link_.LastError();
+  const std::string faults = faults_.CountText();
+  if (!link_.Connected() || errorReply_) {
+    std::string why = errorReply_ && link_.Connected() ? std::string("error reply") : link_.LastError();
+    if (!faults.empty()) why += (why.empty() ? "" : "; ") + faults;
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
-  if (readKnown_) s += " " + Fixed(readHz_ / 1e6, 6) + " MHz";
+  if (readKnown_) s += " " + Number(readHz_ / 1e6, 6) + " MHz";
   s += "  down " + std::to_string(pulses_.Downs()) + " up " + std::to_string(pulses_.Ups());
   if (stepHz_ <= 0) s += "  (no tuning step)";
+  if (!faults.empty()) s += "  (" + faults + ")";
   return s;
 }
 
 std::string RigctldReceiver::CompactStatus() {
   std::string s = "rigctld " + CompactAddress(link_.Address(), kRigctldPort);
-  if (!link_.Connected()) return s + " not connected";
-  if (readKnown_) s += " " + Fixed(readHz_ / 1e6, 3);
+  if (!link_.Connected() || errorReply_) return s + " not connected";
+  if (readKnown_) s += " " + Number(readHz_ / 1e6, 3);
   s += " \u2193" + std::to_string(pulses_.Downs()) + "\u2191" + std::to_string(pulses_.Ups());
   if (stepHz_ <= 0) s += " no step";
   return s;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,30 @@ namespace platform {
 
 // The ports the station daemons listen on unless told otherwise.
 constexpr int kRotctldPort = 4533, kRigctldPort = 4532;
+
+// What a station can mean: a rotator position (degrees; azimuth beyond a full
+// turn either way for rotators that overlap) and a radio frequency. A reply
+// outside is an error reply, and a command outside is not sent.
+constexpr double kLowestAzimuth = -360, kHighestAzimuth = 720;
+constexpr double kLowestElevation = -90, kHighestElevation = 180;
+bool PlausiblePosition(double az, double el);
+bool PlausibleFrequency(double hz);
+
+// The faults of one daemon in a run (a connection dropped or refused, an
+// error reply, a command not sent): each kind is told once, in one line; the
+// device line counts them all.
+class DaemonFaults {
+ public:
+  // `line` is told when this is the first fault of its `kind`.
+  void Add(const std::string& kind, const std::string& line, const PortDevice::Notice& notice);
+  int Count() const { return count_; }
+  // "12 faults" for the device line once there is more than one ("" before).
+  std::string CountText() const;
+
+ private:
+  std::set<std::string> told_;
+  int count_ = 0;
+};
 
 // The rotator controller behind the rotator daemon, in place of the interface
 // unit: the latched count of each axis goes to the daemon in degrees once it
@@ -40,7 +65,7 @@ class RotctldUnit : public PortDevice {
   std::string CompactStatus() override;  // "rotctld localhost 180/45": its port only when not the usual one
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
-  // Told once each time the daemon goes away.
+  // Each kind of fault is told once (the device line counts them).
   void SetNotice(Notice notice) override { notice_ = std::move(notice); }
   int Latched(int axis) const { return latched_[axis]; }
   const std::string& LastCommand() const { return lastCommand_; }
@@ -51,9 +76,12 @@ class RotctldUnit : public PortDevice {
  private:
   enum class Asked { Nothing, Position, Move };
   struct Ramp { bool on = false; int next = 0; int64_t atMs = 0; };
+  bool OpenBeforeTheRun(std::string& error);
   void Service();
+  void TakeReply();
   void Latch(int axis, uint8_t value);
   bool PositionMatches(int axis) const;
+  void Fault(const std::string& kind, const std::string& detail);
 
   HamlibLink link_;
   std::function<int64_t()> runMs_;
@@ -71,7 +99,9 @@ class RotctldUnit : public PortDevice {
   std::string lastCommand_;
   std::vector<Move> moves_;
   int pendingCounts_[2] = {0, 0};
-  bool wasConnected_ = false;
+  int failuresSeen_ = 0;
+  bool opening_ = false;
+  DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
 };
 
@@ -82,6 +112,7 @@ class RotctldUnit : public PortDevice {
 class RigctldReceiver {
  public:
   static constexpr int kReadBackMs = 2000;  // of real time, while no pulse waits
+  static constexpr int kRetryReadMs = 250;  // a read the pulses wait for, after an error reply
 
   RigctldReceiver(DaemonAddress address, std::function<int64_t()> runClockMs,
                   std::function<int64_t()> realClockMs = {});
@@ -96,9 +127,12 @@ class RigctldReceiver {
   void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
   int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
   double ReadBackHz() const { return readHz_; }
+  const std::string& LastCommand() const { return lastCommand_; }
 
  private:
   enum class Asked { Nothing, Frequency, Set };
+  void TakeReply();
+  void Fault(const std::string& kind, const std::string& detail);
 
   HamlibLink link_;
   std::function<int64_t()> runMs_;
@@ -110,7 +144,10 @@ class RigctldReceiver {
   bool readKnown_ = false;
   Asked asked_ = Asked::Nothing;
   int64_t lastReadRealMs_ = -1000000;
-  bool wasConnected_ = false;
+  bool errorReply_ = false;
+  std::string lastCommand_;
+  int failuresSeen_ = 0;
+  DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
 };
 
@@ -134,6 +171,7 @@ class TuningTap : public PortDevice {
   void Close() override {
     if (inner_) inner_->Close();
   }
+  bool OutputFailed() const override { return inner_ && inner_->OutputFailed(); }
   PortDevice* Inner() const { return inner_.get(); }
 
  private:

@@ -10,11 +10,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -26,6 +31,11 @@ int64_t SteadyMs() {
 }
 
 }  // namespace
+
+std::string DaemonAddress::Text() const {
+  const std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  return h + ":" + std::to_string(port);
+}
 
 bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress& out, std::string& error) {
   out = DaemonAddress{};
@@ -44,6 +54,10 @@ bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress&
       return false;
     }
     host = s.substr(1, close - 1);
+    if (host.empty()) {
+      error = "no address between '[' and ']'";
+      return false;
+    }
     if (close + 1 < s.size()) {
       if (s[close + 1] != ':') {
         error = "expected ':PORT' after ']'";
@@ -51,15 +65,28 @@ bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress&
       }
       port = s.substr(close + 2);
     }
-  } else if (size_t colon = s.rfind(':'); colon != std::string::npos) {
-    host = s.substr(0, colon);
-    port = s.substr(colon + 1);
+  } else {
+    if (size_t colon = s.find(':'); colon != std::string::npos) {
+      host = s.substr(0, colon);
+      port = s.substr(colon + 1);
+    }
+    if (host.find_first_of(":[]") != std::string::npos || port.find(':') != std::string::npos) {
+      error = "an IPv6 address goes in brackets, as in rotctld:[::1]:4533";
+      return false;
+    }
   }
+  for (char c : host)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
+      error = "the daemon host '" + host + "' has a blank or a control character";
+      return false;
+    }
   if (!host.empty()) out.host = host;
   if (!port.empty()) {
-    char* end = nullptr;
-    long v = std::strtol(port.c_str(), &end, 10);
-    if (*end || v < 1 || v > 65535) {
+    // Decimal digits only: no sign, no blanks, no other base.
+    bool digits = port.size() <= 5;
+    for (char c : port) digits = digits && c >= '0' && c <= '9';
+    const long v = digits ? std::strtol(port.c_str(), nullptr, 10) : 0;
+    if (v < 1 || v > 65535) {
       error = "the daemon port must be a number from 1 to 65535, not '" + port + "'";
       return false;
     }
@@ -68,24 +95,36 @@ bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress&
   return true;
 }
 
-// The address is looked up when the link is made (before the run starts), so
-// that a slow name service never holds the tracking loop.
+// One lookup of the host, shared with the thread that asks the name service
+// when the host is a name (a numeric address is taken at once).
+struct HamlibLink::Lookup {
+  std::mutex mutex;
+  bool done = false;
+  std::vector<uint8_t> socketAddress;  // empty when the lookup failed
+  std::string error;
+
+  void Run(const std::string& host, int port, int flags) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | flags;
+    addrinfo* list = nullptr;
+    const std::string service = std::to_string(port);
+    const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (rc != 0 || !list) {
+      error = std::string("unknown host (") + gai_strerror(rc) + ")";
+    } else {
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list->ai_addr);
+      socketAddress.assign(bytes, bytes + list->ai_addrlen);
+    }
+    if (list) freeaddrinfo(list);
+    done = true;
+  }
+};
+
 HamlibLink::HamlibLink(DaemonAddress address, std::function<int64_t()> nowMs)
     : address_(std::move(address)), nowMs_(nowMs ? std::move(nowMs) : std::function<int64_t()>(SteadyMs)) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* list = nullptr;
-  std::string port = std::to_string(address_.port);
-  int rc = getaddrinfo(address_.host.c_str(), port.c_str(), &hints, &list);
-  if (rc != 0 || !list) {
-    resolveError_ = std::string("unknown host (") + gai_strerror(rc) + ")";
-  } else {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list->ai_addr);
-    socketAddress_.assign(bytes, bytes + list->ai_addrlen);
-    freeaddrinfo(list);
-  }
   deadlineMs_ = Now();  // the first attempt may start at once
 }
 
@@ -94,8 +133,10 @@ HamlibLink::~HamlibLink() {
 }
 
 void HamlibLink::Fail(const std::string& why) {
+  dropped_ = Connected();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  lookup_.reset();
   input_.clear();
   reply_.clear();
   replyReady_ = false;
@@ -107,12 +148,27 @@ void HamlibLink::Fail(const std::string& why) {
   retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
 }
 
-void HamlibLink::StartConnect() {
-  if (socketAddress_.empty()) {
-    Fail(resolveError_);
-    return;
+void HamlibLink::StartLookup() {
+  state_ = State::Resolving;
+  ++lookups_;
+  lookup_ = std::make_shared<Lookup>();
+  // A numeric address needs no name service.
+  lookup_->Run(address_.host, address_.port, AI_NUMERICHOST);
+  if (!lookup_->socketAddress.empty()) return;
+  lookup_->done = false;
+  lookup_->error.clear();
+  std::shared_ptr<Lookup> lookup = lookup_;
+  const std::string host = address_.host;
+  const int port = address_.port;
+  try {
+    std::thread([lookup, host, port] { lookup->Run(host, port, 0); }).detach();
+  } catch (const std::system_error& e) {
+    Fail(std::string("no lookup of the host: ") + e.what());
   }
-  const sockaddr* addr = reinterpret_cast<const sockaddr*>(socketAddress_.data());
+}
+
+void HamlibLink::StartConnect(const std::vector<uint8_t>& socketAddress) {
+  const sockaddr* addr = reinterpret_cast<const sockaddr*>(socketAddress.data());
   fd_ = ::socket(addr->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     Fail(std::string("socket: ") + std::strerror(errno));
@@ -120,9 +176,8 @@ void HamlibLink::StartConnect() {
   }
   int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (::connect(fd_, addr, static_cast<socklen_t>(socketAddress_.size())) == 0) {
+  if (::connect(fd_, addr, static_cast<socklen_t>(socketAddress.size())) == 0) {
     state_ = State::Ready;
-    retryMs_ = kFirstRetryMs;
     return;
   }
   if (errno != EINPROGRESS) {
@@ -145,7 +200,7 @@ void HamlibLink::ReadAvailable() {
       }
       continue;
     }
-    if (n == 0) {
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
       Fail("connection closed by the daemon");
       return;
     }
@@ -172,9 +227,28 @@ void HamlibLink::ReadAvailable() {
 void HamlibLink::Poll() {
   switch (state_) {
     case State::Waiting:
-      if (Now() >= deadlineMs_) StartConnect();
+      if (Now() < deadlineMs_) break;
+      StartLookup();
+      if (state_ != State::Resolving) break;
+      [[fallthrough]];
+    case State::Resolving: {
+      std::vector<uint8_t> socketAddress;
+      std::string error;
+      {
+        std::lock_guard<std::mutex> lock(lookup_->mutex);
+        if (!lookup_->done) break;
+        socketAddress = lookup_->socketAddress;
+        error = lookup_->error;
+      }
+      lookup_.reset();
+      if (socketAddress.empty()) {
+        Fail(error);
+        break;
+      }
+      StartConnect(socketAddress);
       if (state_ != State::Connecting) break;
       [[fallthrough]];
+    }
     case State::Connecting: {
       pollfd pfd{fd_, POLLOUT, 0};
       int rc = ::poll(&pfd, 1, 0);
@@ -182,12 +256,8 @@ void HamlibLink::Poll() {
         int err = 0;
         socklen_t len = sizeof err;
         getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
-        if (err != 0) {
-          Fail(std::strerror(err));
-        } else {
-          state_ = State::Ready;
-          retryMs_ = kFirstRetryMs;
-        }
+        if (err != 0) Fail(std::strerror(err));
+        else state_ = State::Ready;
       } else if (Now() >= deadlineMs_) {
         Fail("no answer to the connection");
       }
@@ -208,6 +278,11 @@ bool HamlibLink::ConnectNow(int timeoutMs) {
     Poll();
     if (Connected()) return true;
     if (state_ == State::Waiting || Now() >= end) return false;
+    if (state_ == State::Resolving) {
+      struct timespec ts{0, 10000000};
+      nanosleep(&ts, nullptr);
+      continue;
+    }
     pollfd pfd{fd_, POLLOUT, 0};
     ::poll(&pfd, 1, 20);
   }

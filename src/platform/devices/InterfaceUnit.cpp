@@ -11,11 +11,18 @@
 namespace platform {
 namespace {
 
+// A number of the option: decimal digits with at most one decimal point (no
+// sign, no blanks, no exponent, no other base).
 bool ParseNumberText(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return *end == 0 && std::isfinite(out);
+  bool digit = false, point = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c == '.' && !point) point = true;
+    else return false;
+  }
+  if (!digit || s.size() > 20) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(out);
 }
 
 bool ParseMode(const std::string& s, AxisMode& m) {
@@ -33,12 +40,18 @@ bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std
     error = "'" + device + "' is not sim[:key=value,...]";
     return false;
   }
-  std::string rest = device.size() > 4 ? device.substr(4) : "";
+  if (device == "sim") return true;
+  const std::string rest = device.substr(4);
   size_t at = 0;
-  while (at < rest.size()) {
-    size_t comma = rest.find(',', at);
-    std::string item = rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    at = comma == std::string::npos ? rest.size() : comma + 1;
+  for (bool more = true; more;) {
+    const size_t comma = rest.find(',', at);
+    const std::string item = rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    more = comma != std::string::npos;
+    at = comma + 1;
+    if (item.empty()) {
+      error = "sim: an empty item in '" + device + "' (KEY=VALUE items, separated by commas)";
+      return false;
+    }
     size_t eq = item.find('=');
     std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
     double x = 0;

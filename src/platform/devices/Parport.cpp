@@ -4,9 +4,12 @@
 #include "platform/devices/Parport.h"
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +21,12 @@ namespace {
 class KernelDriver : public ParportDriver {
  public:
   int Open(const std::string& path, int& handle) override {
-    handle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Only a ppdev device is a parallel port (a terminal or a disk takes
+    // none of its requests): nothing else is opened, not even for a moment.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISCHR(st.st_mode) || major(st.st_rdev) != PP_MAJOR) return ENOTTY;
+    handle = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     return handle < 0 ? errno : 0;
   }
   int Request(int fd, ParportRequest r, uint8_t& value) override {
@@ -51,6 +59,8 @@ std::string Advice(int err) {
     case ENODEV: return "load the parport_pc and ppdev modules, or name another port";
     case ENXIO:
     case EBUSY: return "another driver holds the port: unload the lp module (rmmod lp) or stop the printing service";
+    case ENOTTY:
+    case EINVAL: return "name a /dev/parportN of the ppdev driver";
     default: return "check the port and its driver";
   }
 }
@@ -63,8 +73,8 @@ std::unique_ptr<ParportDevice> ParportDevice::Open(const std::string& path, std:
                                                    std::string& error) {
   int handle = -1;
   if (int err = driver->Open(path, handle)) {
-    error = path + " cannot be opened (" + std::strerror(err) + "): " + Advice(err) +
-            "; the port is used with nothing connected";
+    error = (err == ENOTTY ? path + " is no parallel port" : path + " cannot be opened (" + std::strerror(err) + ")") +
+            ": " + Advice(err) + "; the port is used with nothing connected";
     return nullptr;
   }
   uint8_t none = 0;

@@ -1,7 +1,9 @@
 // The UART register model and the serial log.
 #include "platform/devices/Serial.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 #include "platform/pc/Clock.h"
 #include "platform/devices/SerialTty.h"
@@ -117,7 +119,7 @@ std::shared_ptr<SerialLog> SerialLog::Open(const std::string& path, Clock* clock
     return nullptr;
   }
   std::setvbuf(f, nullptr, _IOLBF, 0);  // each line visible as it is written
-  std::shared_ptr<SerialLog> log(new SerialLog(f));
+  std::shared_ptr<SerialLog> log(new SerialLog(f, path));
   log->SetClock(clock);
   return log;
 }
@@ -125,16 +127,29 @@ std::shared_ptr<SerialLog> SerialLog::Open(const std::string& path, Clock* clock
 void SerialLog::Close() {
   if (!file_) return;
   ApplyPending();
-  std::fclose(file_);
+  if (!file_) return;
+  std::FILE* f = file_;
   file_ = nullptr;
+  if (std::fclose(f) != 0) Written(-1);  // what was still buffered could not be written
+}
+
+// One line went to the file (each is written through at once): a failure
+// ends the log with one line.
+void SerialLog::Written(int result) {
+  if (result >= 0 && (!file_ || !std::ferror(file_))) return;
+  const int error = errno;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  failed_ = true;
+  if (notice_) notice_("the serial log " + path_ + " cannot be written (" + std::strerror(error) + "); it ends here");
 }
 
 void SerialLog::Apply(const UartSettings& s, int64_t atMs) {
-  if (file_) std::fprintf(file_, "%" PRId64 " set %s\n", atMs, s.Text().c_str());
+  if (file_) Written(std::fprintf(file_, "%" PRId64 " set %s\n", atMs, s.Text().c_str()));
 }
 
 void SerialLog::Transmit(uint8_t byte) {
-  if (file_) std::fprintf(file_, "%" PRId64 " tx %02X\n", Ms(), byte);
+  if (file_) Written(std::fprintf(file_, "%" PRId64 " tx %02X\n", Ms(), byte));
 }
 
 bool SerialSpecValid(const std::string& spec) {

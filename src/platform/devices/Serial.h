@@ -72,19 +72,27 @@ class Uart : public PortDevice {
 
 // log:FILE: one line for each change of the settings and one for each byte
 // sent, with the milliseconds since start ("1520 set 9600 8E2", "1523 tx 48").
+// A write that fails is told once and ends the log; the run then ends with
+// the exit code of a failure.
 class SerialLog : public Uart {
  public:
   static std::shared_ptr<SerialLog> Open(const std::string& path, Clock* clock, std::string& error);
   ~SerialLog() override { Close(); }
   void Close() override;  // the settings still to be written, then the file closed
+  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
+  bool OutputFailed() const override { return failed_; }
 
  protected:
   void Apply(const UartSettings& s, int64_t atMs) override;
   void Transmit(uint8_t byte) override;
 
  private:
-  explicit SerialLog(std::FILE* f) : file_(f) {}
+  SerialLog(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
+  void Written(int result);
   std::FILE* file_;
+  std::string path_;
+  bool failed_ = false;
+  Notice notice_;
 };
 
 // The device a --comN option names: "none" (nothing connected: null and no

@@ -2,14 +2,29 @@
 #include "platform/devices/SerialTty.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "platform/pc/Signals.h"
 
 namespace platform {
 
 namespace {
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The waits look at the signal flag at least this often.
+constexpr int kSliceMs = 20;
+
+std::string Stuck() { return "it took no byte for " + std::to_string(SerialTty::kStuckMs / 1000) + " s"; }
 
 bool SpeedOf(int baud, speed_t& speed) {
   static const struct { int baud; speed_t speed; } kSpeeds[] = {
@@ -71,18 +86,18 @@ std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string&
     ::close(fd);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Until the program sets the port up, the line passes bytes unchanged.
   RawLine(t);
   tcsetattr(fd, TCSANOW, &t);
   return std::shared_ptr<SerialTty>(new SerialTty(fd, path, std::move(modemLines)));
 }
 
-void SerialTty::GiveUp(int error) {
+void SerialTty::GiveUp(const std::string& why) {
   if (fd_ < 0) return;
+  tcflush(fd_, TCOFLUSH);  // so that closing waits for nothing
   ::close(fd_);
   fd_ = -1;
-  lost_ = std::strerror(error);
+  lost_ = why;
   if (notice_) notice_("serial device " + path_ + ": " + lost_ + "; nothing connected from now on");
 }
 
@@ -96,9 +111,48 @@ std::string SerialTty::CompactStatus() {
   return lost_.empty() ? s : s + " lost";
 }
 
+bool SerialTty::AwaitRoom(int64_t end) {
+  for (;;) {
+    if (PendingSignal()) return false;
+    const int64_t left = end - SteadyMs();
+    if (left <= 0) {
+      GiveUp(Stuck());
+      return false;
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    const int rc = ::poll(&p, 1, static_cast<int>(left < kSliceMs ? left : kSliceMs));
+    if (rc > 0) return true;  // room, or an error the next write tells
+    if (rc < 0 && errno != EINTR) {
+      GiveUp(std::strerror(errno));
+      return false;
+    }
+  }
+}
+
+bool SerialTty::Drain() {
+  int64_t end = SteadyMs() + kStuckMs;
+  int last = -1;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (queued != last) {  // still going: the bound starts again
+      last = queued;
+      end = SteadyMs() + kStuckMs;
+    }
+    if (PendingSignal() || SteadyMs() >= end) return false;
+    struct timespec ts{0, kSliceMs / 2 * 1000000L};
+    nanosleep(&ts, nullptr);
+  }
+}
+
 void SerialTty::Close() {
   if (fd_ < 0) return;
   ApplyPending();  // the port stays as the program set it up
+  if (fd_ < 0) return;
+  // The bytes still queued go out while they keep going; after a signal, or
+  // from a device that holds them, they are dropped, so that closing the
+  // device waits for nothing.
+  if (EndSignalArrived() || !Drain()) tcflush(fd_, TCOFLUSH);
   ::close(fd_);
   fd_ = -1;
 }
@@ -108,15 +162,25 @@ void SerialTty::Apply(const UartSettings& s, int64_t) {
   if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
   UartTermios(t, s);
   // Bytes already queued go out as they were set up.
-  if (tcsetattr(fd_, TCSADRAIN, &t) != 0 && errno != EINTR) GiveUp(errno);
+  if (!Drain()) {
+    if (PendingSignal() || EndSignalArrived()) return;  // the run ends
+    GiveUp(Stuck());
+    return;
+  }
+  if (tcsetattr(fd_, TCSANOW, &t) != 0 && errno != EINTR) GiveUp(std::strerror(errno));
 }
 
 void SerialTty::Transmit(uint8_t byte) {
-  while (fd_ >= 0 && ::write(fd_, &byte, 1) < 0) {
-    if (errno != EINTR) {
-      GiveUp(errno);
+  const int64_t end = SteadyMs() + kStuckMs;
+  while (fd_ >= 0) {
+    const ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) return;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      GiveUp(std::strerror(errno));
       return;
     }
+    // No room: a signal ends the run with the byte unsent.
+    if (!AwaitRoom(end)) return;
   }
 }
 

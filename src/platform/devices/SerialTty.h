@@ -1,6 +1,9 @@
 // A Linux serial device behind a UART port: the register writes set the
 // device up through termios, the modem-control outputs follow the modem
-// control register, and each transmitted byte is written as it comes.
+// control register, and each transmitted byte is written as it comes. The
+// device is never waited on without a bound: it is used non-blocking, and one
+// that takes no byte for kStuckMs (a stuck adapter, a radio that holds the
+// line) is given up; a signal ends any wait at once.
 #pragma once
 #include <termios.h>
 
@@ -20,6 +23,9 @@ bool UartTermios(termios& t, const UartSettings& s);
 
 class SerialTty : public Uart {
  public:
+  // Far longer than a byte takes at the slowest speed (33 ms at 300 baud).
+  static constexpr int kStuckMs = 2000;
+
   // A request on the device's modem lines: TIOCMBIS or TIOCMBIC with
   // TIOCM_DTR and TIOCM_RTS bits. Tests hand in one that records them, since
   // a pseudo-terminal has no modem lines to look at.
@@ -47,9 +53,15 @@ class SerialTty : public Uart {
  private:
   SerialTty(int fd, std::string path, ModemLineCall modemLines)
       : fd_(fd), path_(std::move(path)), modemLines_(std::move(modemLines)) {}
-  // A device that fails (unplugged, its other end gone) is closed and told
-  // once; the port then has nothing connected and the run goes on.
-  void GiveUp(int error);
+  // A device that fails (unplugged, its other end gone, stuck) is closed and
+  // told once; the port then has nothing connected and the run goes on.
+  void GiveUp(const std::string& why);
+  // Waits until the device takes a byte again; false when a signal came (the
+  // run ends) or the device was given up at `endMs` (of the steady clock).
+  bool AwaitRoom(int64_t endMs);
+  // Waits while the bytes queued go out; false when they stood still for
+  // kStuckMs or a signal came.
+  bool Drain();
   int fd_;
   std::string path_;
   ModemLineCall modemLines_;

@@ -1,9 +1,16 @@
 // Parsing of the platform options and assembly of the platform they describe.
 #include "platform/options/Options.h"
 
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/devices/InterfaceUnit.h"
 #include "platform/devices/Parport.h"
@@ -18,6 +25,90 @@
 #endif
 
 namespace platform {
+
+namespace {
+
+// The names of the files the programs read in the station directory, as the
+// file access matches them (without regard to letter case): the data files,
+// and the CAT files (up to five characters of a satellite's name and "com.dta").
+bool StationDataName(const std::string& name) {
+  static const char* const kNames[] = {"STNSETUP.DTA", "SITELIST.DTA", "RIGTUNE.DTA", "ROTACAL.DTA",
+                                       "ROTECAL.DTA",  "RADAT.SAT",    "KARPISTE.DTA", "XPMODES.DTA"};
+  for (const char* n : kNames)
+    if (strcasecmp(name.c_str(), n) == 0) return true;
+  return name.size() >= 7 && name.size() <= 12 && strcasecmp(name.c_str() + name.size() - 7, "com.dta") == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether writing `path` would write over a file the programs read in the
+// station directory: one of those names there (whether it exists yet or
+// not), or any name for one of them (a link).
+bool StationDataFile(const std::string& path, const std::string& directory) {
+  struct stat station, target;
+  if (stat(directory.c_str(), &station) != 0) return false;
+  const std::filesystem::path p(path);
+  const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
+  struct stat folder;
+  if (stat(parent.c_str(), &folder) == 0 && SameFile(folder, station) && StationDataName(p.filename().string()))
+    return true;
+  if (stat(path.c_str(), &target) != 0) return false;
+  DIR* d = opendir(directory.c_str());
+  if (!d) return false;
+  bool same = false;
+  while (dirent* e = readdir(d)) {
+    struct stat file;
+    const std::string name = e->d_name;
+    if (StationDataName(name) && stat((directory + "/" + name).c_str(), &file) == 0 && SameFile(file, target))
+      same = true;
+  }
+  closedir(d);
+  return same;
+}
+
+// Whether a device path is the program's own terminal: /dev/tty, the
+// terminal of its standard input, output or error, or its controlling
+// terminal.
+bool OwnTerminal(const std::string& path) {
+  struct stat device;
+  if (stat(path.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) return false;
+  if (device.st_rdev == makedev(5, 0)) return true;  // /dev/tty
+  for (int fd : {0, 1, 2}) {
+    struct stat own;
+    if (isatty(fd) && fstat(fd, &own) == 0 && own.st_rdev == device.st_rdev) return true;
+  }
+  // The controlling terminal is field 7 of /proc/self/stat (after the
+  // command name, which is in parentheses and may hold blanks).
+  std::ifstream in("/proc/self/stat");
+  const std::string fields((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = fields.rfind(')');
+  if (close == std::string::npos) return false;
+  char state = 0;
+  int parent = 0, group = 0, session = 0;
+  unsigned tty = 0;
+  if (std::sscanf(fields.c_str() + close + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &tty) != 5 ||
+      tty == 0)
+    return false;
+  const unsigned major = (tty >> 8) & 0xFFF, minor = (tty & 0xFF) | ((tty >> 12) & 0xFFF00);
+  return device.st_rdev == makedev(major, minor);
+}
+
+// No output option may write over a file of the station's data: each is
+// refused before anything is opened.
+bool OutputsKeepTheStationData(const PlatformOptions& o, std::string& error) {
+  std::vector<std::pair<std::string, std::string>> outputs = {{"--port-log", o.portLog},
+                                                              {"--screenshot", o.screenshot}};
+  for (int i = 0; i < 4; ++i)
+    if (o.com[i].rfind("log:", 0) == 0) outputs.push_back({"--com" + std::to_string(i + 1), o.com[i].substr(4)});
+  for (const auto& [option, path] : outputs) {
+    if (path.empty() || !StationDataFile(path, o.directory)) continue;
+    error = option + " " + path + ": that is a file of the station's data, which the programs read; name another file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string HelpText(const std::string& program) {
   return "Usage: " + program + " [options]\n"
@@ -56,7 +147,8 @@ std::string HelpText(const std::string& program) {
          "                                elrate=R (counts a second, default 4 and 2),\n"
          "                                rx=START/STEP (receiver MHz, e.g. rx=145.900/0.005)\n"
          "                              rotctld[:HOST[:PORT]]  a rotator controller behind\n"
-         "                                the station's rotator daemon (default localhost:4533)\n"
+         "                                the station's rotator daemon (default localhost:4533;\n"
+         "                                an IPv6 address in brackets: rotctld:[::1]:4533)\n"
          "                              none  nothing connected (reads FFh)\n"
          "                            default: /dev/parport0 for port 1 and /dev/parport1\n"
          "                            for port 2 when they exist, otherwise none\n"
@@ -76,7 +168,11 @@ std::string HelpText(const std::string& program) {
          "                            log:FILE (each setting and byte written to FILE),\n"
          "                            or none. Without the option nothing is connected:\n"
          "                            CAT commands reach a radio only on a port named here.\n"
+         "                            A device that takes no byte for 2 s is given up.\n"
          "  --help                    show this text\n"
+         "\n"
+         "No output (--port-log, --screenshot, log:FILE) may name a data file of the\n"
+         "station; an output that cannot be written ends the run with exit code 1.\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
          "often keep F1 and F10 for themselves: Esc followed by a digit is that function\n"
@@ -117,9 +213,10 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
     } else if (a == "--pace") {
       std::string v;
       if (!need(v)) return OptionsResult::Error;
-      char* end = nullptr;
-      long ms = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || ms < 1 || ms > 1000) {
+      bool digits = !v.empty() && v.size() <= 4;
+      for (char c : v) digits = digits && c >= '0' && c <= '9';
+      const long ms = digits ? std::strtol(v.c_str(), nullptr, 10) : 0;
+      if (ms < 1 || ms > 1000) {
         error = "--pace needs a number of milliseconds from 1 to 1000";
         return OptionsResult::Error;
       }
@@ -170,11 +267,16 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
         error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
         return OptionsResult::Error;
       }
+      if (device[0] == '/' && OwnTerminal(device)) {
+        error = a + " " + device + ": that is the program's own terminal; name the serial device of the radio";
+        return OptionsResult::Error;
+      }
     } else {
       error = "unknown option '" + args[i] + "'";
       return OptionsResult::Error;
     }
   }
+  if (!OutputsKeepTheStationData(o, error)) return OptionsResult::Error;
   return OptionsResult::Run;
 }
 

@@ -73,7 +73,7 @@ void StartedClock::Now(DosDate& date, DosTime& time) {
 }
 
 bool ParseClockStart(const std::string& t, int& year, int& month, int& day, int& hour, int& minute, int& second) {
-  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' || t[16] != ':')
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':')
     return false;
   for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
     if (t[i] < '0' || t[i] > '9') return false;

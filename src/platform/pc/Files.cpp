@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -49,6 +50,58 @@ Files::ReadStatus Files::Load(std::string_view name, std::vector<uint8_t>& conte
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok ? ReadStatus::Ok : ReadStatus::Failed;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::unique_ptr<LineReader> Files::OpenLines(std::string_view name, size_t capacity) const {
+  const std::string path = Resolve(name);
+  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  return std::make_unique<LineReader>(f, capacity);
+}
+
+LineReader::~LineReader() { std::fclose(file_); }
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
+  bool begun = false;  // characters of a line not yet ended were read
+  for (;;) {
+    if (at_ == end_) {
+      if (failed_) return false;
+      if (ended_) return begun;
+      end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+      at_ = 0;
+      if (std::ferror(file_)) failed_ = true;  // what was read before the error is still taken
+      else if (std::feof(file_)) ended_ = true;
+      continue;
+    }
+    if (afterCr_) {
+      afterCr_ = false;
+      if (buffer_[at_] == '\n') {
+        ++at_;
+        continue;
+      }
+    }
+    // Up to the end of the line or of what is buffered.
+    const char* const data = buffer_.data();
+    const char* p = data + at_;
+    const char* const end = data + end_;
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    const size_t stop = static_cast<size_t>(p - data);
+    if (stop > at_) {
+      begun = true;
+      if (line.size() < capacity_) line.append(buffer_.data() + at_, std::min(stop - at_, capacity_ - line.size()));
+    }
+    at_ = stop;
+    if (at_ < end_) {
+      afterCr_ = buffer_[at_] == '\r';
+      ++at_;
+      return true;
+    }
+  }
 }
 
 }  // namespace platform

@@ -4,11 +4,38 @@
 // matched without regard to letter case when the exact name is not there.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// A DOS text file read line by line, so that a file of any size costs the
+// memory of one line. Lines end with CR LF, LF or CR; each line keeps its
+// first `capacity` characters and the rest of it is skipped.
+class LineReader {
+ public:
+  LineReader(std::FILE* file, size_t capacity) : file_(file), capacity_(capacity) {}
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  // The next line: false at the end of the file, or at a read error
+  // (Failed). A line counts once its end-of-line mark has been read, or at the
+  // end of a file whose last line has none; at a read error the line being
+  // read does not count.
+  bool Next(std::string& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  size_t capacity_;
+  std::vector<char> buffer_ = std::vector<char>(1 << 16);
+  size_t at_ = 0, end_ = 0;
+  bool ended_ = false, failed_ = false;
+  bool afterCr_ = false;  // an LF right after a CR ends no further line
+};
 
 class Files {
  public:
@@ -22,6 +49,8 @@ class Files {
   // read before the failure).
   enum class ReadStatus { Ok, Missing, Failed };
   ReadStatus Load(std::string_view name, std::vector<uint8_t>& content) const;
+  // A text file to read line by line (null when it is missing or cannot be opened).
+  std::unique_ptr<LineReader> OpenLines(std::string_view name, size_t capacity) const;
   const std::string& Directory() const { return dir_; }
   // The path in the directory that a plain name stands for ("" when none).
   std::string Resolve(std::string_view name) const;

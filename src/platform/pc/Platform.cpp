@@ -196,7 +196,10 @@ void Platform::Shutdown() {
   frontEnd_->Close(display_);
   ports_.CloseDevices();  // the parallel ports are released on every way out
   notices_.Flush();       // the terminal is back: the device faults of the run
-  if (!error.empty()) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+  if (!error.empty()) {
+    outputFailed_ = true;
+    std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+  }
 }
 
 }  // namespace platform

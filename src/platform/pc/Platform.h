@@ -80,13 +80,18 @@ class Platform {
   void SetProgramName(std::string name) { programName_ = std::move(name); }
   bool SaveScreenshot(const std::string& path, std::string& error) const;
   // F12 (not a key of the system) saves a screenshot named by program and
-  // time; returns its path, or "" when it could not be written.
+  // time; returns its path, or "" when it could not be written (told in one
+  // line, a failed output).
   std::string SaveTimedScreenshot();
   const std::string& LastScreenshot() const { return lastScreenshot_; }
 
   // --- Presentation ---
   void Present();   // show the display, ring the bells written since the last time
   void Shutdown();  // the run ends: the front end restores the terminal (once)
+  // An output the operator asked for (a screenshot, a log, the port log)
+  // could not be written in this run: the run's exit code is then that of a
+  // failure. Complete once the run is shut down.
+  bool OutputFailed() const { return outputFailed_ || ports_.OutputFailed(); }
   FrontEnd& Front() { return *frontEnd_; }
   Clock& ClockSource() { return *clock_; }
   int PaceMs() const { return paceMs_; }
@@ -112,6 +117,7 @@ class Platform {
   int64_t lastPollMs_ = -1;
   uint64_t bellsRung_ = 0;
   bool shutDown_ = false;
+  bool outputFailed_ = false;
   std::string screenshotEnd_, screenshotDir_, programName_, lastScreenshot_;
 };
 

@@ -72,6 +72,8 @@ uint8_t PortSpace::In(uint16_t address) {
 
 void PortSpace::Out(uint16_t address, uint8_t value) {
   if (log_) Log("out", address, value);
+  for (int i = 0; i < 2; ++i)
+    if (address == kPrinterPortBases[i] + 2) lastControl_[i] = value;
   if (const Range* r = Find(address)) r->device->Out(address - r->base, value);
 }
 
@@ -82,14 +84,23 @@ bool PortSpace::OpenLog(const std::string& path, Clock& clock, std::string& erro
     error = "the port log " + path + " cannot be written: " + std::strerror(errno);
     return false;
   }
+  logPath_ = path;
   logClock_ = &clock;
   logStartMs_ = clock.MonotonicMs();
   return true;
 }
 
 void PortSpace::Log(const char* direction, uint16_t address, uint8_t value) {
-  std::fprintf(log_, "%lld %s %x %02x\n", static_cast<long long>(logClock_->MonotonicMs() - logStartMs_),
-               direction, address, value);
+  if (std::fprintf(log_, "%lld %s %x %02x\n", static_cast<long long>(logClock_->MonotonicMs() - logStartMs_),
+                   direction, address, value) < 0)
+    LogFailed(errno);
+}
+
+void PortSpace::LogFailed(int error) {
+  if (log_) std::fclose(log_);
+  log_ = nullptr;
+  outputFailed_ = true;
+  if (notice_) notice_("the port log " + logPath_ + " cannot be written (" + std::strerror(error) + "); it ends here");
 }
 
 DeviceLine PortSpace::Devices() const {
@@ -116,11 +127,27 @@ void PortSpace::SetNotice(const PortDevice::Notice& notice) {
 }
 
 void PortSpace::CloseDevices() {
-  for (const Range& r : ranges_) r.device->Close();
+  for (int i = 0; i < 2; ++i) {
+    const int last = lastControl_[i];
+    if (last >= 0 && (last & kControlRestMask) != kControlAtRest && Find(kPrinterPortBases[i]))
+      Out(kPrinterPortBases[i] + 2, static_cast<uint8_t>((last & ~kControlRestMask) | kControlAtRest));
+  }
+  for (const Range& r : ranges_) {
+    r.device->Close();
+    outputFailed_ = outputFailed_ || r.device->OutputFailed();
+  }
   ranges_.clear();
   if (log_) {
-    std::fclose(log_);
-    log_ = nullptr;
+    // What is still buffered is written now: a failure shows here.
+    const bool written = std::fflush(log_) == 0 && !std::ferror(log_);
+    int error = errno;
+    if (written) {
+      const bool closed = std::fclose(log_) == 0;
+      error = errno;
+      log_ = nullptr;
+      if (closed) return;
+    }
+    LogFailed(error);
   }
 }
 

@@ -17,6 +17,13 @@ namespace platform {
 
 class Clock;
 
+// The printer ports at 378h and 278h. Of their control register (base + 2),
+// the lines that must be at rest when the run ends: the strobe (bit 0, set is
+// active) and the receiver's tuning inputs, Down (bit 1, set is the pulse) and
+// Up (bit 2, clear is the pulse). The select line (bit 3) may stay as it is.
+constexpr uint16_t kPrinterPortBases[2] = {0x378, 0x278};
+constexpr uint8_t kControlRestMask = 0x07, kControlAtRest = 0x04;
+
 // The station's rotator calibration, handed to the devices that show axis
 // positions in degrees (the device line). Counts per degree of 0 cannot be
 // converted: the device shows "???" for that axis.
@@ -76,6 +83,9 @@ class PortDevice {
   // Where the device tells a fault that arises during the run (one line each).
   using Notice = std::function<void(const std::string&)>;
   virtual void SetNotice(Notice) {}
+  // Whether an output the operator asked for (a log) could not be written;
+  // the run then ends with the exit code of a failure.
+  virtual bool OutputFailed() const { return false; }
   // The run ends: give the hardware back (called once, before destruction).
   virtual void Close() {}
 };
@@ -91,8 +101,12 @@ class PortSpace {
 
   // Logs every access from now on as "ms in|out address value" (hexadecimal,
   // milliseconds of the clock since the log was opened). False when the
-  // file cannot be written, with the reason in error.
+  // file cannot be written, with the reason in error. A write that fails
+  // later is told once (the notice), ends the log, and counts as a failed output.
   bool OpenLog(const std::string& path, Clock& clock, std::string& error);
+  // A log or device output failed in this run (known for certain once the
+  // devices are closed).
+  bool OutputFailed() const { return outputFailed_; }
   // The devices' status texts (the device line), and the line in full.
   DeviceLine Devices() const;
   std::string StatusLine() const { return Devices().Full(); }
@@ -100,18 +114,26 @@ class PortSpace {
   void SetTuningStepMHz(double step);
   // Given to every device attached, now or later.
   void SetNotice(const PortDevice::Notice& notice);
-  // Closes every device and the log; the port space then has nothing connected.
+  // Closes every device and the log; the port space then has nothing
+  // connected. First the control lines of each printer port are put at rest
+  // (a run may end in the middle of a tuning pulse or a strobe), so that no
+  // input of the receiver or the interface unit stays asserted.
   void CloseDevices();
 
  private:
   struct Range { uint16_t base; int count; std::shared_ptr<PortDevice> device; };
   const Range* Find(uint16_t address) const;
   void Log(const char* direction, uint16_t address, uint8_t value);
+  void LogFailed(int error);
   std::vector<Range> ranges_;
   PortDevice::Notice notice_;
   std::FILE* log_ = nullptr;
+  std::string logPath_;
   Clock* logClock_ = nullptr;
   int64_t logStartMs_ = 0;
+  bool outputFailed_ = false;
+  // The control register last written on each printer port (none: at rest).
+  int lastControl_[2] = {-1, -1};
 };
 
 }  // namespace platform

@@ -31,7 +31,11 @@ std::string Platform::SaveTimedScreenshot() {
   struct stat st;
   for (int n = 2; stat(path.c_str(), &st) == 0; ++n) path = base + "-" + std::to_string(n) + ".png";
   std::string error;
-  if (!SaveScreenshot(path, error)) return "";
+  if (!SaveScreenshot(path, error)) {
+    outputFailed_ = true;
+    notices_.Tell("screenshot: " + error);
+    return "";
+  }
   lastScreenshot_ = path;
   return path;
 }

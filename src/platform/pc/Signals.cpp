@@ -7,9 +7,13 @@
 namespace platform {
 namespace {
 volatile std::sig_atomic_t gPending = 0;
+volatile std::sig_atomic_t gArrived = 0;
 void (*gRestore)() = nullptr;
 
-void OnEndSignal(int sig) { gPending = sig; }
+void OnEndSignal(int sig) {
+  gPending = sig;
+  gArrived = 1;
+}
 
 void OnCrash(int sig) {
   if (gRestore) gRestore();
@@ -43,6 +47,7 @@ void InstallSignalHandlers() {
 
 int PendingSignal() { return gPending; }
 void ClearPendingSignal() { gPending = 0; }
+bool EndSignalArrived() { return gArrived != 0; }
 void SetEmergencyRestore(void (*restore)()) { gRestore = restore; }
 
 }  // namespace platform

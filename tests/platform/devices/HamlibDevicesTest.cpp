@@ -191,4 +191,126 @@ TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
   ASSERT_TRUE(settle(435005000));
 }
 
+// A daemon that drops every connection at once: its fault is told once, the
+// attempts go on with growing pauses, and the device line counts the faults.
+TEST(RotctldUnit, FaultsAreToldOnceAndCountedOnTheDeviceLine) {
+  FakeDaemon daemon(FakeDaemon::Kind::CloseAtOnce);
+  int64_t runMs = 0, realMs = 0;
+  RotctldUnit unit({"127.0.0.1", daemon.Port()}, [&] { return runMs; }, [&] { return realMs; });
+  std::vector<std::string> told;
+  unit.SetNotice([&](const std::string& line) { told.push_back(line); });
+  std::string error;
+  EXPECT_FALSE(unit.Open(error)) << "no position before the run";
+  // Two minutes of the link's clock, which stands while a connection is up.
+  while (realMs < 120000) {
+    unit.In(1);
+    if (unit.Link().GetState() == HamlibLink::State::Waiting) realMs += 50;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_LE(daemon.Connections(), 11) << "1 + 2 + 4 + 8 + 16 s, then every 16 s";
+  EXPECT_GE(daemon.Connections(), 8);
+  ASSERT_EQ(told.size(), 1u) << "one line however often it drops";
+  EXPECT_NE(told[0].find("connection closed by the daemon"), std::string::npos) << told[0];
+  EXPECT_NE(unit.Status().find(std::to_string(daemon.Connections()) + " faults"), std::string::npos) << unit.Status();
+}
+
+// Replies outside what a rotator can mean are error replies (no controller,
+// shown on the device line); a position the calibration turns into degrees
+// no rotator can go to is not sent.
+TEST(RotctldUnit, AbsurdPositionsAreErrorRepliesAndAreNotSent) {
+  struct Case { const char* reply; bool good; } cases[] = {
+      {"10.0\n5.0\n", true}, {"-500\n10\n", false}, {"1e308\n0\n", false},
+      {"0\n-91\n", false},   {"nan\n0\n", false},   {"RPRT -1\n", false},
+      {"az\nel\n", false},   {"720\n180\n", true},
+  };
+  for (const Case& c : cases) {
+    FakeDaemon daemon(FakeDaemon::Kind::Replies,
+                      [&](const std::string& cmd) { return cmd == "p" ? std::string(c.reply) : "RPRT 0\n"; });
+    int64_t runMs = 0;
+    RotctldUnit unit({"127.0.0.1", daemon.Port()}, [&] { return runMs; });
+    std::vector<std::string> told;
+    unit.SetNotice([&](const std::string& line) { told.push_back(line); });
+    unit.SetAxisCalibration(Scales());
+    std::string error;
+    EXPECT_EQ(unit.Open(error), c.good) << c.reply << error;
+    if (!c.good) {
+      // The daemon is there but answers nonsense: it reads as no controller.
+      ASSERT_TRUE(Until(unit, runMs, [&] { return !told.empty(); })) << c.reply;
+      EXPECT_EQ(unit.In(1) & 0x80, 0) << c.reply;
+      EXPECT_NE(unit.Status().find("not connected (error reply"), std::string::npos) << unit.Status();
+      EXPECT_NE(told[0].find("error reply to 'p'"), std::string::npos) << told[0];
+    } else {
+      EXPECT_EQ(unit.In(1) & 0x80, 0x80) << c.reply;
+      EXPECT_LT(unit.Status().size(), 80u) << unit.Status();
+    }
+  }
+  // A damaged calibration: 1e-38 counts a degree of azimuth.
+  FakeDaemon daemon(FakeDaemon::Kind::Replies,
+                    [](const std::string& cmd) { return cmd == "p" ? std::string("0\n0\n") : "RPRT 0\n"; });
+  int64_t runMs = 0;
+  RotctldUnit unit({"127.0.0.1", daemon.Port()}, [&] { return runMs; });
+  std::vector<std::string> told;
+  unit.SetNotice([&](const std::string& line) { told.push_back(line); });
+  AxisCalibration damaged = Scales();
+  damaged.azCountsPerDeg = 1e-38;
+  unit.SetAxisCalibration(damaged);
+  std::string error;
+  ASSERT_TRUE(unit.Open(error)) << error;
+  for (int target : {60, 70}) {
+    WriteAxis(unit, 0, static_cast<uint8_t>(target));
+    WriteAxis(unit, 1, 40);
+    runMs += RotctldUnit::kSettleMs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Until(unit, runMs, [&] { return daemon.Commands().size() >= 3; }));
+  }
+  for (const std::string& cmd : daemon.Commands()) EXPECT_EQ(cmd, "p") << "only position reads, no move";
+  ASSERT_EQ(told.size(), 1u) << "one line for the positions not sent";
+  EXPECT_NE(told[0].find("not sent"), std::string::npos) << told[0];
+  EXPECT_LT(told[0].size(), 200u) << told[0];
+}
+
+// What the radio daemon answers to the frequency read: only a frequency
+// above 0 Hz is one. An error reply is shown as the rotator's are, and the
+// pulses then move nothing; the numbers shown fit the device line.
+TEST(RigctldReceiver, AbsurdFrequenciesAreErrorRepliesAndNumbersFitTheLine) {
+  struct Case { const char* reply; const char* sent; const char* shown; } cases[] = {
+      {"145800500\n", "F 145795500", "145.800500 MHz"},
+      {"-145800500\n", nullptr, "not connected (error reply"},
+      {"0\n", nullptr, "not connected (error reply"},
+      {"RPRT -1\n", nullptr, "not connected (error reply"},
+      {"garbage\n", nullptr, "not connected (error reply"},
+      {"inf\n", nullptr, "not connected (error reply"},
+      {"1e308\n", nullptr, "1.000e+302 MHz"},
+  };
+  for (const Case& c : cases) {
+    FakeDaemon daemon(FakeDaemon::Kind::Replies, [&](const std::string& cmd) {
+      return cmd == "f" ? std::string(c.reply) : std::string("RPRT 0\n");
+    });
+    int64_t runMs = 0;
+    auto receiver = std::make_shared<RigctldReceiver>(DaemonAddress{"127.0.0.1", daemon.Port()}, [&] { return runMs; });
+    std::vector<std::string> told;
+    receiver->SetNotice([&](const std::string& line) { told.push_back(line); });
+    std::string error;
+    ASSERT_TRUE(receiver->Open(error)) << error;
+    TuningTap rx(nullptr, receiver, true);
+    rx.SetTuningStepMHz(0.005);
+    ASSERT_TRUE(Until(rx, runMs, [&] { return !daemon.Commands().empty(); }));
+    Pulse(rx, 0x06, runMs, 60);  // one Down pulse
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 30; ++i) {
+      rx.In(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> sets;
+    for (const std::string& cmd : daemon.Commands())
+      if (cmd.rfind("F ", 0) == 0) sets.push_back(cmd);
+    EXPECT_EQ(sets, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{})
+        << c.reply << ": a pulse from a frequency not known moves nothing";
+    const std::string status = rx.Status();
+    EXPECT_NE(status.find(c.shown), std::string::npos) << c.reply << ": " << status;
+    EXPECT_LT(status.size(), 80u) << status;
+    EXPECT_LE(told.size(), 1u) << "one line for the error replies, however many";
+  }
+}
+
 }  // namespace

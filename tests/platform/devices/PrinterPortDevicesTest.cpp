@@ -232,9 +232,10 @@ TEST(Parport, ClaimedAtOpenReleasedAndClosedOnce) {
   ports.Out(0x379, 0x55);  // the status register cannot be written
   ports.CloseDevices();
   ports.CloseDevices();
+  // The run ended with the strobe active: it is put at rest before the release.
   const std::vector<std::string> expected = {
       "open /dev/parport0", "exclusive", "claim", "data-out", "write-control 0c", "write-data 2c",
-      "read-status 90", "write-control 0d", "release", "close"};
+      "read-status 90", "write-control 0d", "write-control 0c", "release", "close"};
   EXPECT_EQ(calls, expected);
 }
 

@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <pty.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/options/Options.h"
 #include "platform/devices/Serial.h"
 #include "platform/devices/SerialTty.h"
+#include "platform/pc/Signals.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -153,6 +156,54 @@ TEST(Serial, APseudoTerminalReceivesWhatARadioWould) {
   tty.reset();
   close(slave);
   close(master);
+}
+
+// A device that stops taking bytes (the radio's end of the line is not read,
+// as with a stuck adapter): a write waits no longer than the bound, then the
+// device is given up in one line and the port has nothing connected; a signal
+// during the wait ends it at once, the device kept, for the run to end.
+TEST(Serial, ADeviceThatTakesNoBytesIsGivenUpAndASignalEndsTheWait) {
+  InstallSignalHandlers();
+  for (bool signal : {true, false}) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string error;
+    auto tty = SerialTty::Open(ttyname(slave), error);
+    ASSERT_TRUE(tty) << error;
+    std::vector<std::string> told;
+    tty->SetNotice([&](const std::string& line) { told.push_back(line); });
+    ProgramPort(*tty, 12, 0x03);
+    if (signal) {
+      const itimerval in300ms{{0, 0}, {0, 300000}};
+      setitimer(ITIMER_REAL, &in300ms, nullptr);
+    }
+    long sent = 0;
+    while (tty->Lost().empty() && !PendingSignal() && sent < 1000000) {
+      tty->Out(0, 'x');
+      ++sent;
+    }
+    // The line's queue is full: not a byte more goes in.
+    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+    const char more = 'y';
+    if (signal) {
+      EXPECT_EQ(write(slave, &more, 1), -1) << "the wait had begun";
+      EXPECT_EQ(PendingSignal(), SIGALRM);
+      ClearPendingSignal();
+      EXPECT_TRUE(tty->Lost().empty()) << "the signal ended the wait, not the bound";
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_GT(sent, 1000) << "bytes went until the line was full";
+      EXPECT_EQ(tty->Lost(), "it took no byte for 2 s");
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(ttyname(slave)), std::string::npos) << told[0];
+      EXPECT_NE(told[0].find("nothing connected from now on"), std::string::npos) << told[0];
+      tty->Out(0, 'z');  // nothing connected: no wait, no second line
+      EXPECT_EQ(told.size(), 1u);
+    }
+    tty.reset();
+    close(slave);
+    close(master);
+  }
 }
 
 // Opening a serial device raises DTR and RTS; the program has them off

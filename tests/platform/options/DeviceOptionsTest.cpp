@@ -1,0 +1,138 @@
+// The options that name outputs and devices: no output may write over the
+// station's data (refused before anything is opened), a serial port may not
+// reach the program's own terminal, every number is plain decimal digits, and
+// each refusal is one line.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "control/Run.h"
+#include "platform/devices/Parport.h"
+#include "platform/options/Options.h"
+#include "program/Variant.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFile;
+
+namespace {
+
+TEST(DeviceOptions, NoOutputWritesOverTheStationData) {
+  const std::string dir = testing_support::MakeTempDir("station");
+  WriteFile(dir, "STNSETUP.DTA", {1, 2, 3});
+  WriteFile(dir, "RADAT.SAT", {4, 5, 6});
+  WriteFile(dir, "SO-50com.dta", {'F', 'A', ';'});
+  const std::string elsewhere = testing_support::MakeTempDir("elsewhere");
+  ASSERT_EQ(symlink((dir + "/RADAT.SAT").c_str(), (elsewhere + "/soft.log").c_str()), 0);
+  ASSERT_EQ(link((dir + "/STNSETUP.DTA").c_str(), (elsewhere + "/hard.log").c_str()), 0);
+  struct Case { std::vector<std::string> args; bool refused; const char* why; } cases[] = {
+      {{"--port-log", dir + "/STNSETUP.DTA"}, true, "a data file"},
+      {{"--com1", "log:" + dir + "/radat.sat"}, true, "names match without regard to letter case"},
+      {{"--screenshot", dir + "/SO-50com.dta"}, true, "a CAT file"},
+      {{"--com2", "log:" + dir + "/AO-7com.dta"}, true, "a CAT file that is not there yet"},
+      {{"--port-log", dir + "/XPMODES.DTA"}, true, "a data file that is not there yet"},
+      {{"--port-log", elsewhere + "/soft.log"}, true, "a symbolic link to a data file"},
+      {{"--com1", "log:" + elsewhere + "/hard.log"}, true, "a second name of a data file"},
+      {{"--port-log", dir + "/ports.log", "--com1", "log:" + dir + "/com1.log", "--screenshot",
+        elsewhere + "/RADAT.SAT"},
+       false, "other names, and a data file's name in another directory"},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    o.directory = dir;
+    std::string error;
+    EXPECT_EQ(ParseOptions(c.args, o, error), c.refused ? OptionsResult::Error : OptionsResult::Run) << c.why;
+    if (c.refused) {
+      EXPECT_NE(error.find("station's data"), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+  }
+  // The whole program in the station directory: exit 2 before anything is
+  // opened, and the files keep their bytes.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const char* argv[] = {"orvela", "--com1", "log:RADAT.SAT", "--port-log", "STNSETUP.DTA", nullptr};
+  const int code = RunProgram(kOrvela, 5, const_cast<char**>(argv));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(ReadFileBytes(dir + "/RADAT.SAT"), (std::vector<uint8_t>{4, 5, 6}));
+  EXPECT_EQ(ReadFileBytes(dir + "/STNSETUP.DTA"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(DeviceOptions, TheProgramsOwnTerminalIsNoSerialDevice) {
+  PlatformOptions o;
+  std::string error;
+  EXPECT_EQ(ParseOptions({"--com1", "/dev/tty"}, o, error), OptionsResult::Error);
+  EXPECT_NE(error.find("own terminal"), std::string::npos) << error;
+  // A terminal on standard error is the program's own; another one is a
+  // serial device like any.
+  int master = -1, slave = -1, otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
+  const std::string own = ttyname(slave), other = ttyname(otherSlave);
+  const int savedError = dup(2);
+  dup2(slave, 2);
+  const OptionsResult ownResult = ParseOptions({"--com3", own}, o, error);
+  const OptionsResult otherResult = ParseOptions({"--com3", other}, o, error);
+  dup2(savedError, 2);
+  close(savedError);
+  EXPECT_EQ(ownResult, OptionsResult::Error) << own;
+  EXPECT_EQ(otherResult, OptionsResult::Run) << other;
+  for (int fd : {master, slave, otherMaster, otherSlave}) close(fd);
+}
+
+TEST(DeviceOptions, NumbersAreDecimalDigitsAndEachRefusalIsOneLine) {
+  struct Case { std::vector<std::string> args; bool ok; } cases[] = {
+      {{"--lpt1", "sim:azpark=16,azrate=0.5,rx=145.900/0.005"}, true},
+      {{"--lpt1", "sim:azpark=0x10"}, false},
+      {{"--lpt1", "sim:azpark=+16"}, false},
+      {{"--lpt1", "sim:azpark= 16"}, false},
+      {{"--lpt1", "sim:azrate=1e2"}, false},
+      {{"--lpt1", "sim:rx=145.9/-0.005"}, false},
+      {{"--lpt1", "sim:az=auto,"}, false},
+      {{"--lpt1", "sim:"}, false},
+      {{"--lpt1", "sim:,"}, false},
+      {{"--lpt1", "sim:az=auto,,el=manual"}, false},
+      {{"--pace", "10"}, true},
+      {{"--pace", " 10"}, false},
+      {{"--pace", "+10"}, false},
+      {{"--pace", "0x10"}, false},
+      {{"--clock", "2018-01-21T13:34:00"}, true},
+      {{"--clock", "2018-01-21 13:34:00"}, false},
+      {{"--lpt1", "rotctld:[::1]:4533"}, true},
+      {{"--rig", "rigctld:127.0.0.1:4532"}, true},
+      {{"--lpt1", "rotctld:127.0.0.1: 4533"}, false},
+      {{"--lpt1", "rotctld:127.0.0.1:+4533"}, false},
+      {{"--lpt1", "rotctld:::1"}, false},
+      {{"--rig", "rigctld:host:04532x"}, false},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(c.args, o, error), c.ok ? OptionsResult::Run : OptionsResult::Error)
+        << c.args[0] << " '" << c.args[1] << "': " << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty()) << c.args[1];
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+  }
+}
+
+// A printer port option naming something that is no parallel port gets the
+// advice that applies to it, not the one for a port another driver holds.
+TEST(DeviceOptions, WhatIsNoParallelPortIsToldSo) {
+  for (const char* path : {"/dev/tty", "/dev/null"}) {
+    std::string error;
+    EXPECT_FALSE(ParportDevice::Open(path, LinuxParportDriver(), error));
+    EXPECT_NE(error.find(std::string(path) + " is no parallel port"), std::string::npos) << error;
+    EXPECT_NE(error.find("/dev/parportN"), std::string::npos) << error;
+    EXPECT_EQ(error.find("lp module"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
