@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "Json.h"
 #include "StationData.h"
 
 namespace stationdata {
@@ -68,21 +68,7 @@ void TakeName(OmmSet& s) {
 
 std::vector<OmmSet> ReadJson(std::string_view text, const std::string& fileName) {
   using nlohmann::json;
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    // The library's text after its own position prefix, with the line here.
-    std::string what = e.what();
-    size_t column = what.find("column ");
-    if (column != std::string::npos && what.find(": ", column) != std::string::npos)
-      what = what.substr(what.find(": ", column) + 2);
-    else if (what.find("] ") != std::string::npos)
-      what = what.substr(what.find("] ") + 2);
-    size_t offset = text.size();
-    if (const auto* p = dynamic_cast<const json::parse_error*>(&e)) offset = std::min(text.size(), p->byte ? p->byte - 1 : 0);
-    throw ToolError(Where(fileName, LineIndex(text).LineAt(offset)) + "not JSON: " + what);
-  }
+  const json doc = ParseJsonDocument(text, fileName, "JSON");
   if (!doc.is_array() && !doc.is_object())
     throw ToolError(fileName + ": not an OMM in JSON: neither an array of element sets nor one set");
   // The sets are looked at where they stand: a value is never copied or

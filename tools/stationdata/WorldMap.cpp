@@ -9,8 +9,8 @@
 #include <memory>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
 
+#include "Json.h"
 #include "StationData.h"
 
 namespace stationdata {
@@ -18,24 +18,6 @@ namespace stationdata {
 namespace {
 
 using Json = nlohmann::json;
-
-// The document, or the reader's own message with the line where it stopped.
-Json ParseTopoJson(std::string_view text, const std::string& file) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    std::string what = e.what();
-    size_t column = what.find("column ");
-    if (column != std::string::npos && what.find(": ", column) != std::string::npos)
-      what = what.substr(what.find(": ", column) + 2);
-    else if (what.find("] ") != std::string::npos)
-      what = what.substr(what.find("] ") + 2);
-    size_t offset = text.size();
-    if (const auto* p = dynamic_cast<const Json::parse_error*>(&e)) offset = std::min(text.size(), p->byte ? p->byte - 1 : 0);
-    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-    throw ToolError(file + ":" + std::to_string(line) + ": not TopoJSON: " + what);
-  }
-}
 
 // ---------------------------------------------------------------- topology to rings
 
@@ -226,7 +208,7 @@ int Column(double lon) {
 }  // namespace
 
 std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& fileName) {
-  const Json doc = ParseTopoJson(topoJson, fileName);
+  const Json doc = ParseJsonDocument(topoJson, fileName, "TopoJSON");
   const Json* type = Member(doc, "type");
   const Json* objects = Member(doc, "objects");
   if (!type || !type->is_string() || *type != "Topology" || !objects ||
