@@ -35,7 +35,7 @@ SatelliteFrequencies FindSatelliteFrequencies(const FrequencyTable& table, std::
     const FrequencyEntry& e = table.entries[i];
     if (e.rigSatName != satName) continue;
     f.entry = i;
-    f.pulseTuningOn = e.tuneStartMHz > 10.0;
+    f.pulseTuningOn = e.tuneStartMHz > kFilledInAboveMHz;
     f.tuneStartFreq = e.tuneStartMHz;
     f.uplinkFreq = e.uplinkMHz;
     f.downlinkFreq = e.downlinkMHz;

@@ -19,6 +19,9 @@ struct FrequencyEntry {
 
 constexpr int kFrequencyRecordSize = 41;
 constexpr int kFrequencyEntries = 21;
+// A frequency of an entry above this is filled in (a start frequency there
+// switches pulse tuning on); 0 or a little above is an entry left empty.
+constexpr double kFilledInAboveMHz = 10.0;
 
 struct FrequencyTable {
   std::array<FrequencyEntry, kFrequencyEntries> entries;

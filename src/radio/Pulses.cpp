@@ -69,7 +69,7 @@ bool WithinPulseReach(double fromMHz, double toMHz) { return std::fabs(fromMHz -
 
 bool StartFollowsDownlink(const Program& p) {
   const SatelliteFrequencies& f = p.radio.frequencies;
-  return f.downlinkFreq > 10.0 && WithinPulseReach(f.tuneStartFreq, f.downlinkFreq + f.offsetMHz);
+  return f.downlinkFreq > kFilledInAboveMHz && WithinPulseReach(f.tuneStartFreq, f.downlinkFreq + f.offsetMHz);
 }
 
 void PulseShow(Program& p, const std::string& label, int number, const std::string& satName) {

@@ -39,8 +39,6 @@ bool IsElementLine(const std::string& line, char number) {
   return line.size() >= 2 && line[0] == number && line[1] == ' ';
 }
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
 void CheckLine(const std::string& line, char number, const std::string& file, int lineNo) {
   if (!IsElementLine(line, number))
     throw ToolError(Where(file, lineNo) + "expected line " + number + " of an element set, found \"" + line + "\"");
@@ -124,14 +122,6 @@ const char* OmmKeywordOf(const std::string& field) {
   return "MEAN_MOTION";
 }
 
-// Where an OMM set's value stands: its line when the form tells it,
-// otherwise the set's place in its file.
-std::string OmmPlace(const OmmSet& s, const OmmValue* v) {
-  const int line = v && v->line ? v->line : s.line;
-  if (line) return Where(s.fileName, line);
-  return s.fileName + ": set " + std::to_string(s.index) + ": ";
-}
-
 std::string OmmSetOf(const OmmSet& s) { return "the element set of \"" + s.name + "\": "; }
 
 [[noreturn]] void Refuse(const OmmSet& s, const ElementFault& f) {
@@ -143,7 +133,7 @@ std::string OmmSetOf(const OmmSet& s) { return "the element set of \"" + s.name 
     what += ": ";
   else
     what += " ";
-  throw ToolError(OmmPlace(s, s.Find(keyword)) + OmmSetOf(s) + what + f.text);
+  throw ToolError(s.Place(s.Find(keyword)) + OmmSetOf(s) + what + f.text);
 }
 
 [[noreturn]] void Refuse(const ElementSource& s, const ElementFault& f) {
@@ -190,7 +180,7 @@ std::string Quoted(const std::string& text) {
 
 const OmmValue& Required(const OmmSet& s, const char* keyword) {
   const OmmValue* v = s.Find(keyword);
-  if (!v) throw ToolError(OmmPlace(s, nullptr) + OmmSetOf(s) + keyword + " is missing");
+  if (!v) throw ToolError(s.Place() + OmmSetOf(s) + keyword + " is missing");
   return *v;
 }
 
@@ -208,7 +198,7 @@ double OmmNumber(const OmmSet& s, const char* keyword) {
   const OmmValue& v = Required(s, keyword);
   double value = 0;
   if (v.isNumber ? std::isfinite(v.number) : DecimalNumber(v.text, value)) return v.isNumber ? v.number : value;
-  throw ToolError(OmmPlace(s, &v) + OmmSetOf(s) + keyword + " " + Quoted(v.text) + " is not a number");
+  throw ToolError(s.Place(&v) + OmmSetOf(s) + keyword + " " + Quoted(v.text) + " is not a number");
 }
 
 // Digits of an exact field: count of them, all there.
@@ -278,21 +268,27 @@ const OmmValue* OmmSet::Find(std::string_view keyword) const {
   return nullptr;
 }
 
+std::string OmmSet::Place(const OmmValue* value) const {
+  const int at = value && value->line ? value->line : line;
+  if (at) return Where(fileName, at);
+  return fileName + ": set " + std::to_string(index) + ": ";
+}
+
 ElementValues ElementsFromOmm(const OmmSet& s) {
   ElementValues v;
   std::string problem;
   if (!TextToCp437(s.name, kNameCapacity, v.name, problem))
-    throw ToolError(OmmPlace(s, s.Find("OBJECT_NAME")) + "OBJECT_NAME " + problem);
+    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME " + problem);
   if (v.name.size() < 2)
-    throw ToolError(OmmPlace(s, s.Find("OBJECT_NAME")) + "OBJECT_NAME \"" + s.name + "\" is shorter than 2 characters");
+    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME \"" + s.name + "\" is shorter than 2 characters");
   const OmmValue& epoch = Required(s, "EPOCH");
   int year = 0;
   if (!ParseEpoch(epoch.text, year, v.epochDay))
-    throw ToolError(OmmPlace(s, &epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) +
+    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) +
                     " is not a date and time of the form 2018-01-20T22:17:30.703776");
   // The programs keep two digits of the year, 86-99 for 1986-1999.
   if (year < 1986 || year > 2085)
-    throw ToolError(OmmPlace(s, &epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) + ": the year " +
+    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) + ": the year " +
                     std::to_string(year) + " is outside 1986..2085, the years of the programs' two-digit epoch year");
   v.epochYear = year % 100;
   v.meanMotion = OmmNumber(s, "MEAN_MOTION");
@@ -312,11 +308,11 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
     const bool whole = id->isNumber ? id->number >= 0 && id->number <= 999999999 && id->number == std::floor(id->number)
                                     : !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
     if (!whole)
-      throw ToolError(OmmPlace(s, id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quoted(id->text) +
+      throw ToolError(s.Place(id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quoted(id->text) +
                       " is not a catalogue number of 1 to 9 digits");
   }
   if (v.meanMotion < 0.1)
-    throw ToolError(OmmPlace(s, s.Find("MEAN_MOTION")) + OmmSetOf(s) +
+    throw ToolError(s.Place(s.Find("MEAN_MOTION")) + OmmSetOf(s) +
                     "MEAN_MOTION " + Number(v.meanMotion) + " is below 0.1 revolutions per day");
   CheckLimits(s, v);
   return v;
@@ -435,7 +431,7 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, co
     ElementValues v = twoLine ? ElementsFromTwoLine(*twoLine) : ElementsFromOmm(*omm);
     for (size_t j = 0; j < i; ++j)
       if (NameOf(*chosen[j]) == name)
-        throw ToolError((twoLine ? Where(twoLine->fileName, twoLine->nameLine) : OmmPlace(*omm, omm->Find("OBJECT_NAME"))) +
+        throw ToolError((twoLine ? Where(twoLine->fileName, twoLine->nameLine) : omm->Place(omm->Find("OBJECT_NAME"))) +
                         "a second element set named \"" + name + "\"");
     RecordBuffer record = RecordOf(set, v);
     std::copy(record.begin(), record.end(), bytes.begin() + static_cast<long>(i * kRecordSize));

@@ -22,7 +22,7 @@ nlohmann::json ParseJsonDocument(std::string_view text, const std::string& file,
     size_t offset = text.size();
     if (const auto* p = dynamic_cast<const Json::parse_error*>(&e)) offset = std::min(text.size(), p->byte ? p->byte - 1 : 0);
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-    throw ToolError(file + ":" + std::to_string(line) + ": not " + kind + ": " + what);
+    throw ToolError(Where(file, line) + "not " + kind + ": " + what);
   }
 }
 

@@ -53,12 +53,10 @@ class LineIndex {
   std::vector<size_t> ends_;
 };
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
 // The name of a set, which --select and every later message use.
 void TakeName(OmmSet& s) {
   const OmmValue* name = s.Find("OBJECT_NAME");
-  const std::string where = s.line ? Where(s.fileName, s.line) : s.fileName + ": set " + std::to_string(s.index) + ": ";
+  const std::string where = s.Place();
   if (!name) throw ToolError(where + "OBJECT_NAME is missing");
   if (name->isNumber) throw ToolError(where + "OBJECT_NAME " + name->text + " is a number, not a name");
   s.name = Trim(name->text);

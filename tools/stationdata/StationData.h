@@ -19,6 +19,9 @@ struct ToolError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The front of a message about one line of a file: "file:line: ".
+inline std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+
 // The station description: [section] headings and key = value lines.
 struct IniEntry {
   std::string key, value;  // value as written (UTF-8), surrounding blanks removed
@@ -93,6 +96,9 @@ struct OmmSet {
   int line = 0;      // CSV: the line of its values; XML: its <omm>; JSON: 0
   std::vector<OmmValue> values;
   const OmmValue* Find(std::string_view keyword) const;
+  // The front of a message about a value of the set (or the set itself):
+  // its line when the form tells it, otherwise the set's place in its file.
+  std::string Place(const OmmValue* value = nullptr) const;
 };
 enum class ElementForm { TwoLine, OmmJson, OmmCsv, OmmXml };
 // The form of a file of element sets, told by its content: JSON from its

@@ -187,12 +187,8 @@ void RotctldUnit::TakeReply() {
 void RotctldUnit::Service() {
   link_.Poll();
   TakeReply();
-  // A connection that drops is told (once for each reason); the attempts
-  // that fail while the daemon is away are only counted.
-  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
-    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
-    Fault(link_.LastError(), drop ? link_.LastError() + "; no control until it is back (tried again)" : "");
-  }
+  faults_.TakeLinkFailures(link_, "; no control until it is back (tried again)",
+                           [this](const std::string& kind, const std::string& detail) { Fault(kind, detail); });
   if (!link_.Connected()) {
     asked_ = Asked::Nothing;
     positionKnown_ = false;
@@ -336,10 +332,8 @@ void RigctldReceiver::TakeReply() {
 void RigctldReceiver::Service() {
   link_.Poll();
   TakeReply();
-  for (; failuresSeen_ < link_.Failures(); ++failuresSeen_) {
-    const bool drop = failuresSeen_ + 1 == link_.Failures() && link_.LastFailureDropped();
-    Fault(link_.LastError(), drop ? link_.LastError() + "; no tuning until it is back (tried again)" : "");
-  }
+  faults_.TakeLinkFailures(link_, "; no tuning until it is back (tried again)",
+                           [this](const std::string& kind, const std::string& detail) { Fault(kind, detail); });
   if (!link_.Connected()) {
     // Pulses while the daemon is away are lost, not queued; the frequency is
     // read afresh when it is back.

@@ -36,10 +36,21 @@ class DaemonFaults {
   int Count() const { return count_; }
   // "12 faults" for the device line once there is more than one ("" before).
   std::string CountText() const;
+  // The link's failures since the last look, each handed to `fault` with its
+  // kind: a connection that dropped with `detail` + `lost` to tell, an
+  // attempt that failed while the daemon is away with no line (only counted).
+  template <class Fault>
+  void TakeLinkFailures(const HamlibLink& link, const std::string& lost, Fault fault) {
+    for (; failuresSeen_ < link.Failures(); ++failuresSeen_) {
+      const bool drop = failuresSeen_ + 1 == link.Failures() && link.LastFailureDropped();
+      fault(link.LastError(), drop ? link.LastError() + lost : std::string());
+    }
+  }
 
  private:
   std::set<std::string> told_;
   int count_ = 0;
+  int failuresSeen_ = 0;
 };
 
 // The rotator controller behind the rotator daemon, in place of the interface
@@ -99,7 +110,6 @@ class RotctldUnit : public PortDevice {
   std::string lastCommand_;
   std::vector<Move> moves_;
   int pendingCounts_[2] = {0, 0};
-  int failuresSeen_ = 0;
   bool opening_ = false;
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
@@ -146,7 +156,6 @@ class RigctldReceiver {
   int64_t lastReadRealMs_ = -1000000;
   bool errorReply_ = false;
   std::string lastCommand_;
-  int failuresSeen_ = 0;
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
 };

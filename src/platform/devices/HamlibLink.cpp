@@ -21,6 +21,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/pc/Text.h"
+
 namespace platform {
 
 namespace {
@@ -82,11 +84,8 @@ bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress&
     }
   if (!host.empty()) out.host = host;
   if (!port.empty()) {
-    // Decimal digits only: no sign, no blanks, no other base.
-    bool digits = port.size() <= 5;
-    for (char c : port) digits = digits && c >= '0' && c <= '9';
-    const long v = digits ? std::strtol(port.c_str(), nullptr, 10) : 0;
-    if (v < 1 || v > 65535) {
+    long v = 0;
+    if (!text::DecimalNumber(port, 5, v) || v < 1 || v > 65535) {
       error = "the daemon port must be a number from 1 to 65535, not '" + port + "'";
       return false;
     }

@@ -100,10 +100,7 @@ void TerminalFrontEnd::Present(const Display& d) {
   if (tooSmall_) { tooSmall_ = false; erase(); shown_ = TermGrid(); }
   // Nothing changed since the last time: nothing to compose or send.
   if (shown_.columns != 0 && d.Version() == shownVersion_ && COLS == shownCols_ && LINES == shownLines_) {
-    if (LINES > shown_.rows && devices_.Fit(COLS) != shownDeviceLine_) {
-      DrawDeviceLine(shown_.rows);
-      refresh();
-    }
+    if (DrawDeviceLine(shown_.rows, false)) refresh();
     return;
   }
   shownVersion_ = d.Version();
@@ -139,19 +136,25 @@ void TerminalFrontEnd::Present(const Display& d) {
       mvadd_wch(r, c, &cc);
     }
   // The device line again when it changed or the screen above it was redrawn whole.
-  if (LINES > shown_.rows && (full || devices_.Fit(COLS) != shownDeviceLine_)) DrawDeviceLine(shown_.rows);
+  DrawDeviceLine(shown_.rows, full);
   refresh();
 }
 
 // The line below the emulated screen: the devices' state in the terminal's
-// own colours, put together for the terminal's width.
-void TerminalFrontEnd::DrawDeviceLine(int row) {
-  shownDeviceLine_ = devices_.Fit(COLS);
+// own colours, put together for the terminal's width. Drawn when there is
+// a row for it and it changed, or always after the screen above it was
+// redrawn whole; says whether it was drawn.
+bool TerminalFrontEnd::DrawDeviceLine(int row, bool always) {
+  if (LINES <= row) return false;
+  std::string line = devices_.Fit(COLS);
+  if (!always && line == shownDeviceLine_) return false;
+  shownDeviceLine_ = std::move(line);
   move(row, 0);
   clrtoeol();
   attron(A_DIM);
   addstr(shownDeviceLine_.c_str());
   attroff(A_DIM);
+  return true;
 }
 
 void TerminalFrontEnd::Translate(int status, unsigned int ch, std::deque<uint8_t>& keys) {

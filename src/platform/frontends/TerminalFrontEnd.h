@@ -33,7 +33,7 @@ class TerminalFrontEnd : public FrontEnd {
   void Translate(int status, unsigned int ch, std::deque<uint8_t>& keys);
   void Take(int code, std::deque<uint8_t>& keys);
   void ShowTooSmall();
-  void DrawDeviceLine(int row);
+  bool DrawDeviceLine(int row, bool always);
 
   bool open_ = false;
   bool sixteen_ = false;  // 16 colours; otherwise 8 colours and bold for the bright ones

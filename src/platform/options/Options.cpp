@@ -18,6 +18,7 @@
 #include "platform/devices/HamlibDevices.h"
 #include "platform/devices/Serial.h"
 #include "platform/pc/Signals.h"
+#include "platform/pc/Text.h"
 #include "platform/frontends/StreamFrontEnd.h"
 #include "platform/frontends/TerminalFrontEnd.h"
 #ifdef STATION_HAVE_WINDOW
@@ -213,10 +214,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
     } else if (a == "--pace") {
       std::string v;
       if (!need(v)) return OptionsResult::Error;
-      bool digits = !v.empty() && v.size() <= 4;
-      for (char c : v) digits = digits && c >= '0' && c <= '9';
-      const long ms = digits ? std::strtol(v.c_str(), nullptr, 10) : 0;
-      if (ms < 1 || ms > 1000) {
+      long ms = 0;
+      if (!text::DecimalNumber(v, 4, ms) || ms < 1 || ms > 1000) {
         error = "--pace needs a number of milliseconds from 1 to 1000";
         return OptionsResult::Error;
       }

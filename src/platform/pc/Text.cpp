@@ -133,4 +133,14 @@ std::string RealText(double value, int width, int decimals) {
   return s;
 }
 
+bool DecimalNumber(std::string_view s, size_t maxDigits, long& value) {
+  if (s.empty() || s.size() > maxDigits) return false;
+  value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
 }  // namespace text

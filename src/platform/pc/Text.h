@@ -29,4 +29,8 @@ std::string TwoDigitsZero(double value);
 // an exact half in the last place goes away from zero.
 std::string RealText(double value, int width, int decimals);
 
+// A number of an option: 1 to maxDigits decimal digits and nothing else (no
+// sign, no blanks, no other base); its value in `value`.
+bool DecimalNumber(std::string_view s, size_t maxDigits, long& value);
+
 }  // namespace text
