@@ -2,7 +2,6 @@
 // nothing is left behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -138,16 +137,6 @@ TEST(BadInput, TimedSchedulesAreRefusedForMirvalo) {
   EXPECT_EQ(BuildError("[modes]\nprogram = mirvalo\n[schedule]\nperiodCount = 1\n"),
             "station.ini:4: [schedule] periodCount: timed periods are kept only in ORVELA's 789-byte records "
             "(--program orvela)");
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
 }
 
 // A refused description leaves the station directory as it was: the files

@@ -3,7 +3,6 @@
 // five digits, and refused sets.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <set>
 
@@ -59,16 +58,6 @@ const char* const kCsvHeader =
 const char* const kIssCsv = "ISS,2018-01-20T21:33:14.841216,15.5419008,0.0003646,51.6424,32.9776,28.7227,39.5332,25544,9561,2.078e-05\r\n";
 const char* const kAo7Csv =
     "AO-7,2018-01-20T22:17:30.703776,12.53630761,0.0011799,101.666,350.5859,260.7489,115.8236,7530,97591,-3.1e-07\r\n";
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
 
 // RADAT.SAT written from the files, with the notes printed.
 std::vector<uint8_t> Import(const std::vector<std::string>& args, std::string* notes = nullptr) {

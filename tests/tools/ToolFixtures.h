@@ -1,9 +1,12 @@
 // Helpers of the station data tool's tests: a description built into a
 // temporary station directory, and the command line run in-process.
 #pragma once
+#include <dirent.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +51,17 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   r.out = out.str();
   r.err = err.str();
   return r;
+}
+
+// The names in a directory (what a refused run must not have written).
+inline std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
 }
 
 inline std::string ExampleStation() { return std::string(STATION_SOURCE_DIR) + "/examples/station"; }
