@@ -1,10 +1,4 @@
-// Reading the station description, and writing the data files safely.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
+// Reading the station description.
 #include "StationData.h"
 
 namespace stationdata {
@@ -91,57 +85,6 @@ std::vector<std::string> SplitWords(std::string_view v, std::string* problem) {
     words.push_back(w);
   }
   return words;
-}
-
-void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files, const RenameFunction& rename) {
-  std::vector<std::string> temps;
-  auto discard = [&temps] {
-    for (const std::string& t : temps) std::remove(t.c_str());
-  };
-  const std::string base = dir.empty() ? "." : dir;
-  // A target that a rename cannot replace (a directory of that name, say) is
-  // found before anything is written.
-  for (const OutputFile& f : files) {
-    std::error_code ec;
-    auto status = std::filesystem::symlink_status(base + "/" + f.name, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_symlink(status))
-      throw ToolError(base + "/" + f.name + ": is not a plain file and cannot be replaced; nothing written");
-  }
-  for (const OutputFile& f : files) {
-    std::string temp = base + "/." + f.name + ".new";
-    temps.push_back(temp);
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
-    out.close();
-    if (!out) {
-      discard();
-      throw ToolError(base + "/" + f.name + ": cannot be written (" + std::strerror(errno) + "); nothing written");
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::string target = base + "/" + files[i].name;
-    if (rename(temps[i], target) != 0) {
-      std::string why = std::strerror(errno);
-      temps.erase(temps.begin(), temps.begin() + static_cast<long>(i));
-      discard();
-      std::string message = target + ": cannot be replaced (" + why + ")";
-      if (i == 0) {
-        message += "; nothing written";
-      } else {
-        message += "; already replaced:";
-        for (size_t k = 0; k < i; ++k) message += " " + files[k].name;
-        message += "; the others are as they were";
-      }
-      throw ToolError(message);
-    }
-  }
-}
-
-void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>& files) {
-  WriteFilesAtomically(dir, files, [](const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str());
-  });
 }
 
 }  // namespace stationdata

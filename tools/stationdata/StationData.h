@@ -153,14 +153,18 @@ std::vector<MapRun> MapRunsFromFile(const std::vector<uint8_t>& bytes, const std
 std::string AsciiMap(const std::vector<MapRun>& runs);
 bool IsLand(const std::vector<MapRun>& runs, double latitudeDeg, double longitudeDeg);
 
-// Writes every file under a temporary name first and renames them only when
-// all are written, so a failure leaves the directory as it was.
-// A target that is there but is no plain file is refused before anything is
-// written; a rename that still fails says which files were already replaced.
+// Writes every file under a temporary name of its own first (created
+// afresh, never through a link, and flushed to the disk) and renames them
+// only when all are written, so a failure leaves the directory as it was.
+// The directory is locked meanwhile: a second writer waits up to lockWaitMs
+// and is then refused. A target that is there but is no plain file (or a
+// link) is refused before anything is written; a rename that still fails
+// says which files were already replaced.
+constexpr int kLockWaitMs = 10000;
 void WriteFilesAtomically(const std::string& directory, const std::vector<OutputFile>& files);
 using RenameFunction = std::function<int(const std::string& from, const std::string& to)>;
 void WriteFilesAtomically(const std::string& directory, const std::vector<OutputFile>& files,
-                          const RenameFunction& rename);
+                          const RenameFunction& rename, int lockWaitMs = kLockWaitMs);
 
 // The command line: 0 on success, 1 with a message on err for a refused input,
 // 2 for a usage error.
