@@ -10,6 +10,7 @@
 #include "control/Start.h"
 #include "platform/options/Options.h"
 #include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 
 int RunProgram(const Variant& variant, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,7 +21,7 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
       std::fputs(platform::HelpText(variant.commandName).c_str(), stdout);
       return 0;
     case platform::OptionsResult::Error:
-      std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", variant.commandName, error.c_str(),
+      std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", variant.commandName, text::OneLine(error).c_str(),
                    variant.commandName);
       return 2;
     case platform::OptionsResult::Run:
@@ -28,7 +29,7 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
   }
   std::unique_ptr<platform::Platform> pf = platform::MakePlatform(options, error);
   if (!pf) {
-    std::fprintf(stderr, "%s: %s\n", variant.commandName, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", variant.commandName, text::OneLine(error).c_str());
     return 2;
   }
   int code = 0;
@@ -49,7 +50,7 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
     }
   }
   pf->Shutdown();
-  if (!report.empty()) std::fprintf(stderr, "%s: %s\n", variant.commandName, report.c_str());
+  if (!report.empty()) std::fprintf(stderr, "%s: %s\n", variant.commandName, text::OneLine(report).c_str());
   // A run that ended well but could not write what the operator asked for
   // (its line has been told) reports the failure.
   if (code == 0 && pf->OutputFailed()) code = 1;

@@ -12,6 +12,7 @@
 
 #include "ToolFixtures.h"
 #include "e2e/StationFixture.h"
+#include "platform/pc/Text.h"
 
 using namespace tool_tests;
 
@@ -118,7 +119,7 @@ TEST(BadInput, DescriptionErrorsNameFileLineAndField) {
        "station.ini:4: [schedule] period: \"3 \"5\"\"[\" J\" has a quote inside a word"},
       {"[schedule]\nscheduleSatName = SO-50\nscheduleKind = time\nperiod = 3 5 J 12\"0 1300\n",
        "station.ini:4: [schedule] period: \"3 5 J 12\"0 1300\" has a quote inside a word"},
-      {Site("Es\tpoo"), "station.ini:2: [site] siteName: \"Es\tpoo\" has a tab: a name holds blanks, not tabs"},
+      {Site("Es\tpoo"), "station.ini:2: [site] siteName: \"Es\\tpoo\" has a tab: a name holds blanks, not tabs"},
       {Site("A•B"), "station.ini:2: [site] siteName: \"A•B\" has a character that the console takes as a control "
                     "character"},
       {"[satellite]\nname = AO-7\nepochYear = 18\nepochDay = 20.9\ninclination = 101.7\nraan = 350\n"
@@ -204,11 +205,11 @@ TEST(BadInput, ElementSetErrors) {
        ":3: the element set of \"ISS\": the semi-major axis 5830.547887 km (given or derived) is outside "
        "6000..2500000"},
       // Control characters in a name line would act at every catalogue listing.
-      {replaced("ISS", std::string("IS\0S", 4)), {}, ":1: the name \"IS\0S\" has the control character 00h"},
-      {replaced("ISS", "IS\aS"), {}, ":1: the name \"IS\aS\" has the control character 07h"},
-      {replaced("ISS", "\x1b[2JISS"), {}, ":1: the name \"\x1b[2JISS\" has the control character 1Bh"},
-      {replaced("ISS", "IS\tS"), {}, ":1: the name \"IS\tS\" has a tab: a name holds blanks, not tabs"},
-      {replaced("ISS", "IS\xe4S"), {}, ":1: the name \"IS\xe4S\" is not UTF-8 text"},
+      {replaced("ISS", std::string("IS\0S", 4)), {}, ":1: the name \"IS\\x00S\" has the control character 00h"},
+      {replaced("ISS", "IS\aS"), {}, ":1: the name \"IS\\x07S\" has the control character 07h"},
+      {replaced("ISS", "\x1b[2JISS"), {}, ":1: the name \"\\x1b[2JISS\" has the control character 1Bh"},
+      {replaced("ISS", "IS\tS"), {}, ":1: the name \"IS\\tS\" has a tab: a name holds blanks, not tabs"},
+      {replaced("ISS", "IS\xe4S"), {}, ":1: the name \"IS\\xe4S\" is not UTF-8 text"},
       {fifty, {"--select", "SAT-1,XO-99"}, "--select: no element set named \"XO-99\""},
   };
   for (const Case& c : cases) {
@@ -325,6 +326,63 @@ TEST(BadInput, DirectoriesAreNamedAsSuch) {
 TEST(BadInput, ByteOrderMarkIsSkipped) {
   std::vector<uint8_t> plain = BuildText(kSetup).at(0).bytes;
   EXPECT_EQ(BuildText("\xEF\xBB\xBF" + std::string(kSetup)).at(0).bytes, plain);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a refused input holds, its message is one line of text that
+// cannot drive the terminal, and quotes it cut short: control bytes and bytes
+// that are no UTF-8 as escapes.
+TEST(BadInput, MessagesCannotDriveTheTerminal) {
+  const std::string iss = std::string(kIss).substr(3);  // the element lines
+  const std::string json = R"([{"OBJECT_NAME":"NAME","EPOCH":"2018-01-20T22:17:30.703776","MEAN_MOTION":15.5,
+    "ECCENTRICITY":0.0003,"INCLINATION":51.6,"RA_OF_ASC_NODE":32.9,"ARG_OF_PERICENTER":28.7,
+    "MEAN_ANOMALY":39.5,"REV_AT_EPOCH":9561,"MEAN_MOTION_DOT":0.00001}])";
+  auto named = [&json](const std::string& name) {
+    std::string s = json;
+    return s.replace(s.find(":\"NAME\"") + 2, 4, name);
+  };
+  std::vector<uint8_t> radat = ReadBytes(ExampleStation() + "/RADAT.SAT");
+  struct Case {
+    std::string text;
+    std::vector<std::string> extra;
+    std::string message;  // after "stationdata: " and the file's path; "" where only its form is checked
+  } cases[] = {
+      {"\x1b[2JISS" + iss, {}, ":1: the name \"\\x1b[2JISS\" has the control character 1Bh"},
+      {named("\\u001b[2JISS"), {}, ": set 1: OBJECT_NAME \"\\x1b[2JISS\" has the control character 1Bh"},
+      {named("IS\\nS"), {}, ": set 1: OBJECT_NAME \"IS\\nS\" has the control character 0Ah"},
+      {named("IS\\u0000S"), {}, ": set 1: OBJECT_NAME \"IS\\x00S\" has the control character 00h"},
+      {"OBJECT_NAME,EPOCH\n\x1b]0;owned\x07,2018-01-20T22:17:30\n", {},
+       ":2: OBJECT_NAME \"\\x1b]0;owned\\x07\" has the control character 1Bh"},
+      {std::string(100000, 'A') + "\n", {},
+       ":1: the element set of \"" + std::string(40, 'A') + "\u2026\" ends before its two lines"},
+      {std::string(radat.begin(), radat.end()), {}, ""},
+      {"ISS" + iss, {"--select", "\x1b[2J\nSO-50"}, "--select: no element set named \"\\x1b[2J\\nSO-50\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string dir = testing_support::MakeTempDir("quoted");
+    WriteText(dir + "/sets", c.text);
+    std::vector<std::string> args = {"tle", dir + "/sets", "--out", dir};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    CliResult r = RunCli(args);
+    EXPECT_EQ(r.code, 1);
+    if (!c.message.empty()) {
+      const std::string where = c.message[0] == ':' ? dir + "/sets" : "";
+      EXPECT_EQ(r.err, "stationdata: " + where + c.message + "\n");
+    }
+    ASSERT_FALSE(r.err.empty());
+    const std::string line = r.err.substr(0, r.err.size() - 1);
+    EXPECT_EQ(text::OneLine(line), line) << "no control byte, all UTF-8, one line: " << r.err;
+    EXPECT_LT(line.size(), dir.size() + 200) << r.err;
+  }
+  // The command line's own words too: a file name, an unknown option.
+  CliResult r = RunCli({"tle", "\x1b[2J.tle"});
+  EXPECT_EQ(r.err, "stationdata: \\x1b[2J.tle: cannot be read\n");
+  r = RunCli({"tle", "sets.tle", "--\x1b[2J"});
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "stationdata: unknown option --\\x1b[2J");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "StationData.h"
+#include "platform/pc/Text.h"
 
 namespace stationdata {
 
@@ -49,9 +50,9 @@ Arguments Parse(const std::vector<std::string>& args, size_t from, const std::ve
     const std::string& s = args[i];
     if (s == "--ascii") { a.ascii = true; continue; }
     if (s.rfind("--", 0) == 0) {
-      if (std::find(valued.begin(), valued.end(), s) == valued.end()) throw Usage("unknown option " + s);
+      if (std::find(valued.begin(), valued.end(), s) == valued.end()) throw Usage("unknown option " + text::Excerpt(s));
       if (i + 1 >= args.size()) throw Usage(s + " needs a value");
-      if (a.options.count(s)) throw Usage(s + " given twice");
+      if (a.options.count(s)) throw Usage(text::Excerpt(s) + " given twice");
       a.options[s] = args[++i];
       continue;
     }
@@ -72,7 +73,7 @@ int Build(const Arguments& a, std::ostream& out) {
   if (auto p = a.options.find("--program"); p != a.options.end()) {
     if (p->second == "orvela") program = ProgramKind::Orvela;
     else if (p->second == "mirvalo") program = ProgramKind::Mirvalo;
-    else throw Usage("--program is orvela or mirvalo, not " + p->second);
+    else throw Usage("--program is orvela or mirvalo, not " + text::Excerpt(p->second));
   }
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
   std::vector<std::string> notes;
@@ -125,7 +126,7 @@ int Dump(const Arguments& a, std::ostream& out) {
   std::optional<FileKind> as;
   if (auto k = a.options.find("--as"); k != a.options.end()) {
     as = KindFromWord(k->second);
-    if (!as) throw Usage("--as: unknown kind " + k->second);
+    if (!as) throw Usage("--as: unknown kind " + text::Excerpt(k->second));
   }
   std::string text;
   for (const std::string& f : a.files) {
@@ -152,12 +153,12 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "tle") return Elements(Parse(args, 1, {"--out", "--select"}), out);
     if (command == "map") return Map(Parse(args, 1, {"--out"}), out);
     if (command == "dump") return Dump(Parse(args, 1, {"--as"}), out);
-    throw Usage("unknown command " + command);
+    throw Usage("unknown command " + text::Excerpt(command));
   } catch (const Usage& u) {
-    err << "stationdata: " << u.what() << "\n" << kUsage;
+    err << "stationdata: " << text::OneLine(u.what()) << "\n" << kUsage;
     return 2;
   } catch (const ToolError& e) {
-    err << "stationdata: " << e.what() << "\n";
+    err << "stationdata: " << text::OneLine(e.what()) << "\n";
     return 1;
   }
 }

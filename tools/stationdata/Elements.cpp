@@ -41,7 +41,7 @@ bool IsElementLine(const std::string& line, char number) {
 
 void CheckLine(const std::string& line, char number, const std::string& file, int lineNo) {
   if (!IsElementLine(line, number))
-    throw ToolError(Where(file, lineNo) + "expected line " + number + " of an element set, found \"" + line + "\"");
+    throw ToolError(Where(file, lineNo) + "expected line " + number + " of an element set, found " + Quote(line));
   if (line.size() < 69)
     throw ToolError(Where(file, lineNo) + "line " + number + " has " + std::to_string(line.size()) +
                     " characters, an element line has 69");
@@ -71,7 +71,7 @@ double Field(const TwoLineSet& s, const std::string& line, int lineNo, int first
   char* end = nullptr;
   double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
   if (f.empty() || *end != '\0' || !std::isfinite(v))
-    throw ToolError(Where(s.fileName, s.nameLine + lineNo) + "the " + what + " \"" + f + "\" (columns " +
+    throw ToolError(Where(s.fileName, s.nameLine + lineNo) + "the " + what + " " + Quote(f) + " (columns " +
                     std::to_string(first) + "-" + std::to_string(last) + ") is not a number");
   return v;
 }
@@ -102,8 +102,8 @@ int LineOfField(const std::string& field) {
   // A derived value's text names what it is about itself.
   if (f.text.rfind("the ", 0) == 0) what.clear();
   else what += " ";
-  throw ToolError(Where(s.fileName, s.nameLine + LineOfField(f.field)) + "the element set of \"" + s.name +
-                  "\": " + what + f.text);
+  throw ToolError(Where(s.fileName, s.nameLine + LineOfField(f.field)) + "the element set of " + Quote(s.name) +
+                  ": " + what + f.text);
 }
 
 // The OMM keyword that gives a RADAT.SAT field (the semi-major axis is
@@ -122,7 +122,7 @@ const char* OmmKeywordOf(const std::string& field) {
   return "MEAN_MOTION";
 }
 
-std::string OmmSetOf(const OmmSet& s) { return "the element set of \"" + s.name + "\": "; }
+std::string OmmSetOf(const OmmSet& s) { return "the element set of " + Quote(s.name) + ": "; }
 
 [[noreturn]] void Refuse(const OmmSet& s, const ElementFault& f) {
   const char* keyword = OmmKeywordOf(f.field);
@@ -173,11 +173,6 @@ void CheckLimits(const Set& s, const ElementValues& v) {
 
 // ---------------------------------------------------------------- OMM values
 
-std::string Quoted(const std::string& text) {
-  // A value of a broken file may be long; a message shows its start.
-  return "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\"";
-}
-
 const OmmValue& Required(const OmmSet& s, const char* keyword) {
   const OmmValue* v = s.Find(keyword);
   if (!v) throw ToolError(s.Place() + OmmSetOf(s) + keyword + " is missing");
@@ -198,7 +193,7 @@ double OmmNumber(const OmmSet& s, const char* keyword) {
   const OmmValue& v = Required(s, keyword);
   double value = 0;
   if (v.isNumber ? std::isfinite(v.number) : DecimalNumber(v.text, value)) return v.isNumber ? v.number : value;
-  throw ToolError(s.Place(&v) + OmmSetOf(s) + keyword + " " + Quoted(v.text) + " is not a number");
+  throw ToolError(s.Place(&v) + OmmSetOf(s) + keyword + " " + Quote(v.text) + " is not a number");
 }
 
 // Digits of an exact field: count of them, all there.
@@ -280,15 +275,15 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
   if (!TextToCp437(s.name, kNameCapacity, v.name, problem))
     throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME " + problem);
   if (v.name.size() < 2)
-    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME \"" + s.name + "\" is shorter than 2 characters");
+    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME " + Quote(s.name) + " is shorter than 2 characters");
   const OmmValue& epoch = Required(s, "EPOCH");
   int year = 0;
   if (!ParseEpoch(epoch.text, year, v.epochDay))
-    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) +
+    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quote(epoch.text) +
                     " is not a date and time of the form 2018-01-20T22:17:30.703776");
   // The programs keep two digits of the year, 86-99 for 1986-1999.
   if (year < 1986 || year > 2085)
-    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quoted(epoch.text) + ": the year " +
+    throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quote(epoch.text) + ": the year " +
                     std::to_string(year) + " is outside 1986..2085, the years of the programs' two-digit epoch year");
   v.epochYear = year % 100;
   v.meanMotion = OmmNumber(s, "MEAN_MOTION");
@@ -308,7 +303,7 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
     const bool whole = id->isNumber ? id->number >= 0 && id->number <= 999999999 && id->number == std::floor(id->number)
                                     : !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
     if (!whole)
-      throw ToolError(s.Place(id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quoted(id->text) +
+      throw ToolError(s.Place(id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quote(id->text) +
                       " is not a catalogue number of 1 to 9 digits");
   }
   if (v.meanMotion < 0.1)
@@ -359,7 +354,7 @@ std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string
     if (IsElementLine(lines[i], '1') || IsElementLine(lines[i], '2'))
       throw ToolError(Where(fileName, nameLine) + "an element line without a name line before it");
     if (i + 2 >= lines.size())
-      throw ToolError(Where(fileName, nameLine) + "the element set of \"" + lines[i] + "\" ends before its two lines");
+      throw ToolError(Where(fileName, nameLine) + "the element set of " + Quote(lines[i]) + " ends before its two lines");
     TwoLineSet s;
     s.name = TrimBlanks(lines[i]);
     if (s.name.size() > 2 && s.name[0] == '0' && s.name[1] == ' ') s.name = TrimBlanks(s.name.substr(2));
@@ -383,7 +378,7 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   ElementValues v;
   std::string where = Where(s.fileName, s.nameLine), problem;
   if (!TextToCp437(s.name, kNameCapacity, v.name, problem)) throw ToolError(where + "the name " + problem);
-  if (v.name.size() < 2) throw ToolError(where + "the name \"" + s.name + "\" is shorter than 2 characters");
+  if (v.name.size() < 2) throw ToolError(where + "the name " + Quote(s.name) + " is shorter than 2 characters");
   v.epochYear = static_cast<int>(Field(s, s.line1, 1, 19, 20, "epoch year"));
   v.epochDay = Field(s, s.line1, 1, 21, 32, "epoch day");
   // The line carries half the first derivative of the mean motion.
@@ -416,7 +411,7 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, co
       const ElementSource* found = nullptr;
       for (const ElementSource& s : sets)
         if (NameOf(s) == name) found = &s;  // a later file's set of the same name is the fresher
-      if (!found) throw ToolError("--select: no element set named \"" + name + "\"");
+      if (!found) throw ToolError("--select: no element set named " + Quote(name));
       chosen.push_back(found);
     }
     if (chosen.size() > kRecords)
@@ -432,7 +427,7 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, co
     for (size_t j = 0; j < i; ++j)
       if (NameOf(*chosen[j]) == name)
         throw ToolError((twoLine ? Where(twoLine->fileName, twoLine->nameLine) : omm->Place(omm->Find("OBJECT_NAME"))) +
-                        "a second element set named \"" + name + "\"");
+                        "a second element set named " + Quote(name));
     RecordBuffer record = RecordOf(set, v);
     std::copy(record.begin(), record.end(), bytes.begin() + static_cast<long>(i * kRecordSize));
     // The epoch as the two-line set writes it, whatever the form.

@@ -47,8 +47,8 @@ IniDocument ParseIni(std::string_view text, const std::string& fileName) {
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) throw ToolError(where + "expected [section] or key = value, found \"" + line + "\"");
-    if (doc.sections.empty()) throw ToolError(where + "\"" + line + "\" stands before the first [section]");
+    if (eq == std::string::npos) throw ToolError(where + "expected [section] or key = value, found " + Quote(line));
+    if (doc.sections.empty()) throw ToolError(where + Quote(line) + " stands before the first [section]");
     std::string key = Trim(std::string_view(line).substr(0, eq));
     if (key.empty()) throw ToolError(where + "a value without a key");
     doc.sections.back().entries.push_back({key, WithoutComment(Trim(std::string_view(line).substr(eq + 1))), lineNo});

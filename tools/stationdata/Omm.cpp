@@ -10,6 +10,7 @@
 
 #include "Json.h"
 #include "StationData.h"
+#include "platform/pc/Text.h"
 
 namespace stationdata {
 
@@ -248,7 +249,7 @@ std::vector<OmmSet> ReadXml(std::string_view text, const std::string& fileName) 
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
       if (n.type() == pugi::node_element && LocalName(n) == "omm") messages.push_back(n);
   } else {
-    throw ToolError(Where(fileName, lineOf(root)) + "not an OMM in XML: the document is <" + root.name() +
+    throw ToolError(Where(fileName, lineOf(root)) + "not an OMM in XML: the document is <" + text::Excerpt(root.name()) +
                     ">, not <ndm> or <omm>");
   }
   if (messages.empty()) throw ToolError(fileName + ": no element sets (no <omm> in the <ndm>)");

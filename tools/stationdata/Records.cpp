@@ -137,8 +137,8 @@ struct Place {
   const IniSection& section;
   const IniEntry* entry;
   std::string Text() const {
-    std::string s = file + ":" + std::to_string(entry ? entry->line : section.line) + ": [" + section.name + "]";
-    if (entry) s += " " + entry->key;
+    std::string s = file + ":" + std::to_string(entry ? entry->line : section.line) + ": [" + text::Excerpt(section.name) + "]";
+    if (entry) s += " " + text::Excerpt(entry->key);
     return s + ": ";
   }
   [[noreturn]] void Fail(const std::string& what) const { throw ToolError(Text() + what); }
@@ -153,16 +153,16 @@ long ParseWhole(const Place& at, const std::string& v, double min, double max) {
   char* end = nullptr;
   errno = 0;
   long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || *end != '\0' || errno != 0) at.Fail("\"" + v + "\" is not a whole number");
-  if (n < min || n > max) at.Fail(v + " is outside " + Number(min) + ".." + Number(max));
+  if (v.empty() || *end != '\0' || errno != 0) at.Fail(Quote(v) + " is not a whole number");
+  if (n < min || n > max) at.Fail(text::Excerpt(v) + " is outside " + Number(min) + ".." + Number(max));
   return n;
 }
 
 double ParseReal(const Place& at, const std::string& v, double min, double max) {
   char* end = nullptr;
   double x = v.empty() ? 0 : std::strtod(v.c_str(), &end);
-  if (v.empty() || *end != '\0' || !std::isfinite(x)) at.Fail("\"" + v + "\" is not a number");
-  if (x < min || x > max) at.Fail(v + " is outside " + Number(min) + ".." + Number(max));
+  if (v.empty() || *end != '\0' || !std::isfinite(x)) at.Fail(Quote(v) + " is not a number");
+  if (x < min || x > max) at.Fail(text::Excerpt(v) + " is outside " + Number(min) + ".." + Number(max));
   return x;
 }
 
@@ -171,7 +171,7 @@ int ParseFlag(const Place& at, const std::string& v) {
   if (v == "no") return 0;
   char* end = nullptr;
   long n = v.empty() ? -1 : std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || *end != '\0' || n < 0 || n > 255) at.Fail("\"" + v + "\" is not yes, no or 0..255");
+  if (v.empty() || *end != '\0' || n < 0 || n > 255) at.Fail(Quote(v) + " is not yes, no or 0..255");
   return static_cast<int>(n);
 }
 
@@ -186,14 +186,14 @@ std::string ParseText(const Place& at, const std::string& utf8, int capacity) {
 std::vector<std::string> Words(const Place& at, const std::string& value) {
   std::string problem;
   auto words = SplitWords(value, &problem);
-  if (!problem.empty()) at.Fail("\"" + value + "\" " + problem);
+  if (!problem.empty()) at.Fail(Quote(value) + " " + problem);
   return words;
 }
 
 // A text value: "..." keeps blanks at its ends.
 std::string TextValue(const Place& at, const std::string& v) {
   if (!v.empty() && v.front() == '"' && (v.size() < 2 || v.back() != '"'))
-    at.Fail(v + " has a quote that is not closed");
+    at.Fail(text::Excerpt(v) + " has a quote that is not closed");
   return Unquote(v);
 }
 
@@ -378,7 +378,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
       PutText(r, L::kName, ParseText(at, TextValue(at, e.value), 13));
     } else if (e.key == "scheduleKind") {
       std::string kind = ParseText(at, TextValue(at, e.value), 13);
-      if (kind != "phase" && kind != "time") at.Fail("\"" + e.value + "\" is not phase or time");
+      if (kind != "phase" && kind != "time") at.Fail(Quote(e.value) + " is not phase or time");
       if (kind == "time" && program == ProgramKind::Mirvalo)
         at.Fail("timed schedules are kept only in ORVELA's 789-byte records (--program orvela)");
       PutText(r, L::kKind, kind);
@@ -387,7 +387,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
     } else if (e.key == "range") {
       if (ranges == L::kRanges) at.Fail("more than 6 phase ranges");
       auto w = Words(at, e.value);
-      if (w.size() != 3) at.Fail("\"" + e.value + "\" is not NAME START END");
+      if (w.size() != 3) at.Fail(Quote(e.value) + " is not NAME START END");
       PutText(r, L::kModeNames + 3 * ranges, ParseText(at, w[0], 2));
       PutInt16(r, L::kLimits + 4 * ranges, static_cast<int>(ParseWhole(at, w[1], 0, 255)));
       PutInt16(r, L::kLimits + 4 * ranges + 2, static_cast<int>(ParseWhole(at, w[2], 0, 255)));
@@ -401,7 +401,7 @@ std::vector<uint8_t> EncodeSchedule(const std::string& file, const IniSection& s
       }
       if (periods == L::kPeriods) at.Fail("more than 30 periods");
       auto w = Words(at, e.value);
-      if (w.size() != 3 && w.size() != 5) at.Fail("\"" + e.value + "\" is not START-DAY END-DAY MODE [START END]");
+      if (w.size() != 3 && w.size() != 5) at.Fail(Quote(e.value) + " is not START-DAY END-DAY MODE [START END]");
       double start = ParseReal(at, w[0], 1, 367), end = ParseReal(at, w[1], 1, 367);
       if (end < start) at.Fail("the period ends before it starts");
       const int i = periods;
@@ -468,7 +468,7 @@ std::vector<uint8_t> EncodeMapSection(const std::string& file, const IniSection&
     if (e.key != "run") at.Fail("unknown key");
     if (runs == kMapTableEntries - 1) at.Fail("more than 799 runs: the programs' table holds 800 entries with the end record");
     auto w = Words(at, e.value);
-    if (w.size() != 3 && w.size() != 4) at.Fail("\"" + e.value + "\" is not ROW START-X END-X [TAG]");
+    if (w.size() != 3 && w.size() != 4) at.Fail(Quote(e.value) + " is not ROW START-X END-X [TAG]");
     int row = static_cast<int>(ParseWhole(at, w[0], kMapFirstRow, kMapLastRow));
     int startX = static_cast<int>(ParseWhole(at, w[1], 0, 639));
     int endX = static_cast<int>(ParseWhole(at, w[2], 0, 639));
@@ -496,8 +496,10 @@ std::string Number(double v) {
   return buf;
 }
 
+std::string Quote(std::string_view outside) { return "\"" + text::Excerpt(outside) + "\""; }
+
 bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::string& problem) {
-  const std::string quoted = "\"" + std::string(utf8) + "\"";
+  const std::string quoted = Quote(utf8);
   out.clear();
   // Only well-formed characters, as from the keyboard; the text ends with
   // its last character complete.
@@ -633,7 +635,7 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
       for (const IniEntry& e : modes->entries) {
         Place at{file, *modes, &e};
         if (e.key == "program") {
-          if (e.value != "orvela" && e.value != "mirvalo") at.Fail("\"" + e.value + "\" is not orvela or mirvalo");
+          if (e.value != "orvela" && e.value != "mirvalo") at.Fail(Quote(e.value) + " is not orvela or mirvalo");
           if (!program) chosen = e.value == "orvela" ? ProgramKind::Orvela : ProgramKind::Mirvalo;
         } else if (e.key == "useFirstSite") {
           useFirstSite = ParseFlag(at, e.value);

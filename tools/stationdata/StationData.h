@@ -22,6 +22,11 @@ struct ToolError : std::runtime_error {
 // The front of a message about one line of a file: "file:line: ".
 inline std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
+// A piece of an input file or of the command line as a message quotes it:
+// in double quotes, with what would act on a terminal escaped, cut short
+// (text::Excerpt).
+std::string Quote(std::string_view outside);
+
 // The station description: [section] headings and key = value lines.
 struct IniEntry {
   std::string key, value;  // value as written (UTF-8), surrounding blanks removed

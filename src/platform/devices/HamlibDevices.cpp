@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/pc/Text.h"
+
 namespace platform {
 
 namespace {
@@ -38,17 +40,14 @@ std::string WholeHz(double hz) {
   return b.data();
 }
 
-// A daemon's reply as a notice may show it: printable characters only, cut short.
+// A daemon's reply as a notice may show it: escaped and cut short.
 std::string Shown(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& line : lines) {
     if (!s.empty()) s += " / ";
     s += line;
   }
-  if (s.empty()) s = "(empty)";
-  for (char& c : s)
-    if (c < ' ' || c > '~') c = '?';
-  return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+  return s.empty() ? "(empty)" : text::Excerpt(s);
 }
 
 // A daemon's address for the compact device line: the port only when it is

@@ -79,14 +79,14 @@ bool ParseDaemonAddress(const std::string& rest, int defaultPort, DaemonAddress&
   }
   for (char c : host)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
-      error = "the daemon host '" + host + "' has a blank or a control character";
+      error = "the daemon host '" + text::Excerpt(host) + "' has a blank or a control character";
       return false;
     }
   if (!host.empty()) out.host = host;
   if (!port.empty()) {
     long v = 0;
     if (!text::DecimalNumber(port, 5, v) || v < 1 || v > 65535) {
-      error = "the daemon port must be a number from 1 to 65535, not '" + port + "'";
+      error = "the daemon port must be a number from 1 to 65535, not '" + text::Excerpt(port) + "'";
       return false;
     }
     out.port = static_cast<int>(v);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/pc/Clock.h"
+#include "platform/pc/Text.h"
 
 namespace platform {
 namespace {
@@ -37,7 +38,7 @@ bool ParseMode(const std::string& s, AxisMode& m) {
 
 bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std::string& error) {
   if (device != "sim" && device.rfind("sim:", 0) != 0) {
-    error = "'" + device + "' is not sim[:key=value,...]";
+    error = "'" + text::Excerpt(device) + "' is not sim[:key=value,...]";
     return false;
   }
   if (device == "sim") return true;
@@ -49,7 +50,7 @@ bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std
     more = comma != std::string::npos;
     at = comma + 1;
     if (item.empty()) {
-      error = "sim: an empty item in '" + device + "' (KEY=VALUE items, separated by commas)";
+      error = "sim: an empty item in '" + text::Excerpt(device) + "' (KEY=VALUE items, separated by commas)";
       return false;
     }
     size_t eq = item.find('=');
@@ -57,7 +58,7 @@ bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std
     double x = 0;
     if (key == "az" || key == "el") {
       if (!ParseMode(value, key == "az" ? s.azMode : s.elMode)) {
-        error = "sim: " + key + "=" + value + " (auto, manual or absent)";
+        error = "sim: " + text::Excerpt(key) + "=" + text::Excerpt(value) + " (auto, manual or absent)";
         return false;
       }
     } else if (key == "azpark" || key == "elpark") {
@@ -84,7 +85,7 @@ bool ParseInterfaceUnit(const std::string& device, InterfaceUnitSettings& s, std
       s.rxStartMHz = start;
       s.rxStepMHz = step;
     } else {
-      error = "sim: unknown key '" + key + "' (az, el, azpark, elpark, azrate, elrate, rx)";
+      error = "sim: unknown key '" + text::Excerpt(key) + "' (az, el, azpark, elpark, azrate, elrate, rx)";
       return false;
     }
   }

@@ -29,6 +29,9 @@ namespace platform {
 
 namespace {
 
+// An option's value as a message quotes it.
+std::string Shown(const std::string& value) { return text::Excerpt(value, 120); }
+
 // The names of the files the programs read in the station directory, as the
 // file access matches them (without regard to letter case): the data files,
 // and the CAT files (up to five characters of a satellite's name and "com.dta").
@@ -103,7 +106,7 @@ bool OutputsKeepTheStationData(const PlatformOptions& o, std::string& error) {
     if (o.com[i].rfind("log:", 0) == 0) outputs.push_back({"--com" + std::to_string(i + 1), o.com[i].substr(4)});
   for (const auto& [option, path] : outputs) {
     if (path.empty() || !StationDataFile(path, o.directory)) continue;
-    error = option + " " + path + ": that is a file of the station's data, which the programs read; name another file";
+    error = option + " " + Shown(path) + ": that is a file of the station's data, which the programs read; name another file";
     return false;
   }
   return true;
@@ -194,7 +197,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
     }
     auto need = [&](std::string& out) {
       if (hasValue) { out = value; return true; }
-      if (i + 1 >= args.size()) { error = "option " + a + " needs a value"; return false; }
+      if (i + 1 >= args.size()) { error = "option " + Shown(a) + " needs a value"; return false; }
       out = args[++i];
       return true;
     };
@@ -202,13 +205,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
     if (a == "--display") {
       if (!need(o.display)) return OptionsResult::Error;
       if (o.display != "terminal" && o.display != "none" && o.display != "window") {
-        error = "unknown display '" + o.display + "' (terminal, none or window)";
+        error = "unknown display '" + Shown(o.display) + "' (terminal, none or window)";
         return OptionsResult::Error;
       }
     } else if (a == "--adapter") {
       if (!need(o.adapter)) return OptionsResult::Error;
       if (o.adapter != "vga" && o.adapter != "cga" && o.adapter != "none") {
-        error = "unknown adapter '" + o.adapter + "' (vga, cga or none)";
+        error = "unknown adapter '" + Shown(o.adapter) + "' (vga, cga or none)";
         return OptionsResult::Error;
       }
     } else if (a == "--pace") {
@@ -231,23 +234,23 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       if (device.rfind("sim", 0) == 0 && !ParseInterfaceUnit(device, unit, error)) return OptionsResult::Error;
       DaemonAddress daemon;
       if (device.rfind("rotctld", 0) == 0 && !ParseDaemonAddress(device.substr(7), 4533, daemon, error)) {
-        error = a + " " + device + ": " + error;
+        error = a + " " + Shown(device) + ": " + error;
         return OptionsResult::Error;
       }
       if (device != "none" && device.rfind("sim", 0) != 0 && device.rfind("/dev/", 0) != 0 &&
           device.rfind("rotctld", 0) != 0) {
-        error = a + " " + device + ": a device is /dev/parportN, sim[:key=value,...], rotctld[:HOST[:PORT]] or none";
+        error = a + " " + Shown(device) + ": a device is /dev/parportN, sim[:key=value,...], rotctld[:HOST[:PORT]] or none";
         return OptionsResult::Error;
       }
     } else if (a == "--rig") {
       if (!need(o.rig)) return OptionsResult::Error;
       DaemonAddress daemon;
       if (o.rig.rfind("rigctld", 0) != 0) {
-        error = "--rig " + o.rig + ": the receiver is rigctld[:HOST[:PORT]]";
+        error = "--rig " + Shown(o.rig) + ": the receiver is rigctld[:HOST[:PORT]]";
         return OptionsResult::Error;
       }
       if (!ParseDaemonAddress(o.rig.substr(7), 4532, daemon, error)) {
-        error = "--rig " + o.rig + ": " + error;
+        error = "--rig " + Shown(o.rig) + ": " + error;
         return OptionsResult::Error;
       }
     } else if (a == "--port-log") {
@@ -263,15 +266,15 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       std::string& device = o.com[a[5] - '1'];
       if (!need(device)) return OptionsResult::Error;
       if (!SerialSpecValid(device)) {
-        error = "unknown serial device '" + device + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
+        error = "unknown serial device '" + Shown(device) + "' for " + a + " (a device path such as /dev/ttyS0, log:FILE or none)";
         return OptionsResult::Error;
       }
       if (device[0] == '/' && OwnTerminal(device)) {
-        error = a + " " + device + ": that is the program's own terminal; name the serial device of the radio";
+        error = a + " " + Shown(device) + ": that is the program's own terminal; name the serial device of the radio";
         return OptionsResult::Error;
       }
     } else {
-      error = "unknown option '" + args[i] + "'";
+      error = "unknown option '" + Shown(args[i]) + "'";
       return OptionsResult::Error;
     }
   }
@@ -288,7 +291,8 @@ std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptio
     auto uart = OpenSerialDevice(o.com[i], clock, error);
     if (uart) uart->SetPortName("COM" + std::to_string(i + 1));
     devices[i] = uart;
-    if (!error.empty()) warnings += "serial port COM" + std::to_string(i + 1) + ": " + error + "; nothing connected\n";
+    if (!error.empty())
+      warnings += text::OneLine("serial port COM" + std::to_string(i + 1) + ": " + error + "; nothing connected") + "\n";
   }
   return devices;
 }
@@ -330,7 +334,7 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     }
     std::string warning;
     printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
-    if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
+    if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, text::OneLine(warning).c_str());
   }
   if (!o.rig.empty()) {
     // The receiver listens to the tuning lines of both printer ports (the
@@ -340,7 +344,8 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     ParseDaemonAddress(o.rig.substr(7), 4532, address, warning);
     Clock* runClock = clock.get();
     auto receiver = std::make_shared<RigctldReceiver>(address, [runClock] { return runClock->MonotonicMs(); });
-    if (!receiver->Open(warning)) std::fprintf(stderr, "receiver: %s; tried again during the run\n", warning.c_str());
+    if (!receiver->Open(warning))
+      std::fprintf(stderr, "receiver: %s; tried again during the run\n", text::OneLine(warning).c_str());
     for (int port = 0; port < 2; ++port)
       printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
   }

@@ -3,15 +3,17 @@
 
 #include <cstdio>
 
+#include "platform/pc/Text.h"
+
 namespace platform {
 
 void NoticeBoard::Tell(const std::string& line) {
-  told_.push_back(line);
+  told_.push_back(text::OneLine(line));
   if (immediate_) Flush();
 }
 
 void NoticeBoard::TellStanding(const std::string& line, const std::string& compact) {
-  standing_.push_back({line, compact.empty() ? line : compact, true});
+  standing_.push_back({text::OneLine(line), text::OneLine(compact.empty() ? line : compact), true});
   Tell(line);
 }
 

@@ -143,4 +143,72 @@ bool DecimalNumber(std::string_view s, size_t maxDigits, long& value) {
   return true;
 }
 
+namespace {
+
+// The length of the UTF-8 character at the front of s and its value; 0 for
+// a byte that starts no well-formed character (overlong forms, surrogates
+// and values beyond U+10FFFF included).
+size_t Utf8Character(std::string_view s, char32_t& u) {
+  const auto b = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t first = b(0);
+  if (first < 0x80) return u = first, 1;
+  size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+  if (length == 0 || first > 0xF4 || s.size() < length) return 0;
+  u = first & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (b(i) & 0x3F);
+  }
+  static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (u < kLeast[length] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Characters of Unicode that act rather than show: the C1 controls, the
+// line and paragraph separators, and the direction marks that reorder text.
+bool ActingCharacter(char32_t u) {
+  return (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+         (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C;
+}
+
+std::string Escaped(std::string_view s, size_t maxChars, bool escapeBackslash) {
+  std::string out;
+  size_t count = 0;
+  char hex[16];
+  for (size_t i = 0; i < s.size();) {
+    if (count == maxChars) return out + "\u2026";
+    ++count;
+    char32_t u = 0;
+    const size_t length = Utf8Character(s.substr(i), u);
+    if (length == 0) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<uint8_t>(s[i]));
+      out += hex;
+      ++i;
+      continue;
+    }
+    const std::string_view character = s.substr(i, length);
+    i += length;
+    if (u == '\n') out += "\\n";
+    else if (u == '\r') out += "\\r";
+    else if (u == '\t') out += "\\t";
+    else if (u == '\\' && escapeBackslash) out += "\\\\";
+    else if (u < 0x20 || u == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(u));
+      out += hex;
+    } else if (ActingCharacter(u)) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(u));
+      out += hex;
+    } else {
+      out += character;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Excerpt(std::string_view outside, size_t maxChars) { return Escaped(outside, maxChars, true); }
+
+std::string OneLine(std::string_view message) { return Escaped(message, std::string_view::npos, false); }
+
 }  // namespace text

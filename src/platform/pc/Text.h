@@ -33,4 +33,14 @@ std::string RealText(double value, int width, int decimals);
 // sign, no blanks, no other base); its value in `value`.
 bool DecimalNumber(std::string_view s, size_t maxDigits, long& value);
 
+// A piece of outside input (a file's text, a name, a daemon's reply, an
+// option's value) as a message quotes it: control characters, backslashes
+// and bytes that are not UTF-8 as escapes (\x1b, \n, \\, \u0085 for the
+// control and direction characters of Unicode), at most maxChars characters
+// and then "…". What comes out is one line that cannot drive a terminal.
+std::string Excerpt(std::string_view outside, size_t maxChars = 40);
+// A whole message line as it goes out to a terminal or a log: the same
+// escapes (a backslash stays as it is), nothing cut.
+std::string OneLine(std::string_view message);
+
 }  // namespace text

@@ -3,6 +3,8 @@
 // daemons on loopback.
 #include <gtest/gtest.h>
 
+#include "platform/pc/Text.h"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -222,6 +224,7 @@ TEST(RotctldUnit, AbsurdPositionsAreErrorRepliesAndAreNotSent) {
       {"10.0\n5.0\n", true}, {"-500\n10\n", false}, {"1e308\n0\n", false},
       {"0\n-91\n", false},   {"nan\n0\n", false},   {"RPRT -1\n", false},
       {"az\nel\n", false},   {"720\n180\n", true},
+      {"\x1b[2J\xe4\n0\n", false},  // a reply that would clear the screen is shown escaped
   };
   for (const Case& c : cases) {
     FakeDaemon daemon(FakeDaemon::Kind::Replies,
@@ -239,6 +242,10 @@ TEST(RotctldUnit, AbsurdPositionsAreErrorRepliesAndAreNotSent) {
       EXPECT_EQ(unit.In(1) & 0x80, 0) << c.reply;
       EXPECT_NE(unit.Status().find("not connected (error reply"), std::string::npos) << unit.Status();
       EXPECT_NE(told[0].find("error reply to 'p'"), std::string::npos) << told[0];
+      EXPECT_EQ(text::OneLine(told[0]), told[0]) << "nothing in it acts on a terminal";
+      if (c.reply[0] == '\x1b') {
+        EXPECT_NE(told[0].find("'p': \\x1b[2J\\xe4 / 0"), std::string::npos) << told[0];
+      }
     } else {
       EXPECT_EQ(unit.In(1) & 0x80, 0x80) << c.reply;
       EXPECT_LT(unit.Status().size(), 80u) << unit.Status();

@@ -13,6 +13,7 @@
 #include "control/Run.h"
 #include "platform/devices/Parport.h"
 #include "platform/options/Options.h"
+#include "platform/pc/Text.h"
 #include "program/Variant.h"
 #include "support/TestSupport.h"
 
@@ -120,6 +121,32 @@ TEST(DeviceOptions, NumbersAreDecimalDigitsAndEachRefusalIsOneLine) {
       EXPECT_FALSE(error.empty()) << c.args[1];
       EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
+  }
+}
+
+// An option's value in a refusal is quoted escaped and cut short, so that
+// the line cannot drive the terminal it is shown on.
+TEST(DeviceOptions, RefusedValuesAreQuotedEscaped) {
+  struct Case { std::vector<std::string> args; const char* shown; } cases[] = {
+      {{"--display", "\x1b[2J"}, "unknown display '\\x1b[2J'"},
+      {{"--adapter", "ega\nvga"}, "unknown adapter 'ega\\nvga'"},
+      {{"--frob\xe4"}, "unknown option '--frob\\xe4'"},
+      {{"--lpt1", "sim:az=\x07"}, "sim: az=\\x07 (auto"},
+      {{"--lpt1", "sim:\x1b=1"}, "unknown key '\\x1b'"},
+      {{"--rig", "rigctld:\x1bhost"}, "the daemon host '\\x1bhost'"},
+      {{"--com1", "/dev/\x1b[2J"}, nullptr},
+      {{"--display", std::string(5000, 'x')}, nullptr},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    std::string error;
+    ParseOptions(c.args, o, error);
+    SCOPED_TRACE(error);
+    if (c.shown) {
+      EXPECT_NE(error.find(c.shown), std::string::npos);
+    }
+    EXPECT_EQ(text::OneLine(error), error) << "no control byte, all UTF-8";
+    EXPECT_LT(error.size(), 300u);
   }
 }
 
