@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -143,9 +145,10 @@ TEST(DeviceFault, SignalDuringATuningPulseLeavesTheLinesAtRest) {
   EXPECT_EQ(run->rig.unit->In(2) & 0x07, 0x04);
 }
 
-// The real program with outputs that cannot be written: the serial log and
-// the port log on a full device, the screenshot in a folder that is not
-// there. Each is one line, and the run that ends with F10 ends with exit 1.
+// The real program with outputs that open but cannot be written: the serial
+// log, the port log and the screenshot of a run whose files may not grow (a
+// file size limit of 0, as on a full disk). Each is one line, and the run
+// that ends with F10 ends with exit 1.
 TEST(DeviceFault, OutputsThatFailAreOneLineEachAndTheExitCodeOfAFailure) {
   const std::string program = std::string(STATION_BINARY_DIR) + "/orvela";
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "no " << program;
@@ -164,9 +167,16 @@ TEST(DeviceFault, OutputsThatFailAreOneLineEachAndTheExitCodeOfAFailure) {
     dup2(null, 1);
     for (int fd : {keys[0], keys[1], errors[0], errors[1], null}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    // A write beyond the limit fails with EFBIG while the signal it raises
+    // stays blocked (the program would end on it).
+    sigset_t xfsz;
+    sigemptyset(&xfsz);
+    sigaddset(&xfsz, SIGXFSZ);
+    sigprocmask(SIG_BLOCK, &xfsz, nullptr);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
     execl(program.c_str(), "orvela", "--display", "none", "--lpt1", "sim", "--clock", "2018-01-21T11:30:00",
-          "--com1", "log:/dev/full", "--port-log", "/dev/full", "--screenshot", "/nonexistent/x.png",
-          static_cast<char*>(nullptr));
+          "--com1", "log:com1.log", "--port-log", "ports.log", "--screenshot", "x.png", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(keys[0]);
@@ -201,9 +211,9 @@ TEST(DeviceFault, OutputsThatFailAreOneLineEachAndTheExitCodeOfAFailure) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u) << text;
-  EXPECT_NE(text.find("the port log /dev/full cannot be written (No space left on device)"), std::string::npos);
-  EXPECT_NE(text.find("the serial log /dev/full cannot be written (No space left on device)"), std::string::npos);
-  EXPECT_NE(text.find("screenshot: /nonexistent/x.png"), std::string::npos) << text;
+  EXPECT_NE(text.find("the port log ports.log cannot be written (File too large)"), std::string::npos) << text;
+  EXPECT_NE(text.find("the serial log com1.log cannot be written (File too large)"), std::string::npos) << text;
+  EXPECT_NE(text.find("screenshot: x.png"), std::string::npos) << text;
 }
 
 }  // namespace

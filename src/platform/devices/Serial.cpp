@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/pc/Clock.h"
+#include "platform/pc/Files.h"
 #include "platform/devices/SerialTty.h"
 
 namespace platform {
@@ -113,9 +114,10 @@ void Uart::Out(int offset, uint8_t value) {
 }
 
 std::shared_ptr<SerialLog> SerialLog::Open(const std::string& path, Clock* clock, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::string why;
+  std::FILE* f = OpenOutput(path, why);
   if (!f) {
-    error = "cannot write the serial log " + path;
+    error = "the serial log " + path + " " + why;
     return nullptr;
   }
   std::setvbuf(f, nullptr, _IOLBF, 0);  // each line visible as it is written

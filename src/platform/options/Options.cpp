@@ -17,6 +17,7 @@
 
 #include "platform/devices/HamlibDevices.h"
 #include "platform/devices/Serial.h"
+#include "platform/pc/Files.h"
 #include "platform/pc/Signals.h"
 #include "platform/pc/Text.h"
 #include "platform/frontends/StreamFrontEnd.h"
@@ -97,17 +98,43 @@ bool OwnTerminal(const std::string& path) {
   return device.st_rdev == makedev(major, minor);
 }
 
-// No output option may write over a file of the station's data: each is
-// refused before anything is opened.
+// Where writing a path would write: the path, or the end of its links (the
+// target of a link that points nowhere yet is the file that opening it
+// would create).
+std::string EndOfLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    char target[4096];
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof target) break;
+    const std::string to(target, static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  }
+  return path;
+}
+
+// Every output of the run is checked before anything is opened, and refused
+// in one line: one that would write over a file of the station's data
+// (itself, by another name, or through a link, also one to a file that is
+// not there yet), and one that cannot be opened as a plain file (a FIFO, a
+// device, a directory, a folder that is not there or takes no file).
 bool OutputsKeepTheStationData(const PlatformOptions& o, std::string& error) {
   std::vector<std::pair<std::string, std::string>> outputs = {{"--port-log", o.portLog},
                                                               {"--screenshot", o.screenshot}};
   for (int i = 0; i < 4; ++i)
     if (o.com[i].rfind("log:", 0) == 0) outputs.push_back({"--com" + std::to_string(i + 1), o.com[i].substr(4)});
   for (const auto& [option, path] : outputs) {
-    if (path.empty() || !StationDataFile(path, o.directory)) continue;
-    error = option + " " + Shown(path) + ": that is a file of the station's data, which the programs read; name another file";
-    return false;
+    if (path.empty()) continue;
+    if (StationDataFile(path, o.directory) || StationDataFile(EndOfLinks(path), o.directory)) {
+      error = option + " " + Shown(path) + ": that is a file of the station's data, which the programs read; name another file";
+      return false;
+    }
+    if (const std::string why = OutputProblem(path); !why.empty()) {
+      error = option + " " + Shown(path) + ": " + why + "; name a plain file";
+      return false;
+    }
   }
   return true;
 }
@@ -175,8 +202,10 @@ std::string HelpText(const std::string& program) {
          "                            A device that takes no byte for 2 s is given up.\n"
          "  --help                    show this text\n"
          "\n"
-         "No output (--port-log, --screenshot, log:FILE) may name a data file of the\n"
-         "station; an output that cannot be written ends the run with exit code 1.\n"
+         "An output (--port-log, --screenshot, log:FILE) is a plain file or a new one,\n"
+         "and no data file of the station (also not through a link). One that cannot\n"
+         "be opened is refused at the start with exit code 2; one that cannot be\n"
+         "written during the run ends it with exit code 1.\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
          "often keep F1 and F10 for themselves: Esc followed by a digit is that function\n"
@@ -351,6 +380,13 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   }
   std::string warnings;
   auto serial = OpenSerialDevices(o, clock.get(), warnings);
+  // A serial log is an output like the port log: one that cannot be opened
+  // (after the options were checked) ends the start as a bad option does.
+  for (int i = 0; i < 4; ++i)
+    if (o.com[i].rfind("log:", 0) == 0 && !serial[i]) {
+      error = warnings.substr(0, warnings.find('\n'));
+      return nullptr;
+    }
   if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
   std::unique_ptr<FrontEnd> fe;
   if (o.display == "terminal") {

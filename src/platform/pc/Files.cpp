@@ -3,12 +3,65 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// What a path that is there but no plain file is, for a refusal.
+std::string NoPlainFile(mode_t mode) {
+  const char* what = S_ISDIR(mode) ? "a directory" : S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "no plain file";
+  return std::string("is ") + what + ", not a plain file";
+}
+
+}  // namespace
+
+std::string OutputProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return NoPlainFile(st.st_mode);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot be written (") + std::strerror(errno) + ")";
+    ::close(fd);
+    return "";
+  }
+  if (errno != ENOENT) return std::string("cannot be written (") + std::strerror(errno) + ")";
+  // A new file: its directory (there, or stat would have said so) must take it.
+  const size_t slash = path.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (access(parent.c_str(), W_OK | X_OK) != 0) return std::string("cannot be written (") + std::strerror(errno) + ")";
+  return "";
+}
+
+std::FILE* OpenOutput(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = NoPlainFile(st.st_mode);
+    ::close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "w");
+  if (!f) {
+    why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    ::close(fd);
+  }
+  return f;
+}
 
 bool Files::PlainName(std::string_view name) {
   if (name.empty() || name == "." || name.substr(0, 2) == "..") return false;

@@ -37,6 +37,16 @@ class LineReader {
   bool afterCr_ = false;  // an LF right after a CR ends no further line
 };
 
+// An output of a run (a log, a screenshot) is a plain file, or a new one:
+// never a FIFO (opening it would wait for a reader), a device or a
+// directory. OutputProblem tells, without creating anything, why a path
+// cannot be such an output ("" when it can: a plain file that opens for
+// writing, or a new name in a directory that takes one); OpenOutput opens it
+// for writing, truncated, without ever waiting, and refuses what is no plain
+// file by then. Both give the reason in words.
+std::string OutputProblem(const std::string& path);
+std::FILE* OpenOutput(const std::string& path, std::string& why);
+
 class Files {
  public:
   explicit Files(std::string directory = ".") : dir_(std::move(directory)) {}

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc/Files.h"
+
 namespace platform {
 
 bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
@@ -16,12 +18,20 @@ bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
     error = "nothing to write";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string why;
+  std::FILE* f = OpenOutput(path, why);
   if (!f) {
-    error = path + ": " + std::strerror(errno);
+    error = path + ": " + why;
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // libpng's own words would go to standard error: the failure is told here
+  // instead, with the system's reason for it.
+  volatile int writeError = 0;  // set after setjmp, read after its longjmp
+  const auto failed = [](png_structp p, png_const_charp) {
+    *static_cast<volatile int*>(png_get_error_ptr(p)) = errno;
+    png_longjmp(p, 1);
+  };
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<int*>(&writeError), failed, [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
@@ -32,7 +42,7 @@ bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    error = path + ": write failed";
+    error = path + (writeError ? ": cannot be written (" + std::string(std::strerror(writeError)) + ")" : ": write failed");
     return false;
   }
   png_init_io(png, f);
@@ -54,7 +64,7 @@ bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(f) != 0) {
-    error = path + ": write failed";
+    error = path + ": cannot be written (" + std::strerror(errno) + ")";
     return false;
   }
   return true;

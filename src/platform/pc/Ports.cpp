@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/pc/Clock.h"
+#include "platform/pc/Files.h"
 
 namespace platform {
 
@@ -79,9 +80,10 @@ void PortSpace::Out(uint16_t address, uint8_t value) {
 
 bool PortSpace::OpenLog(const std::string& path, Clock& clock, std::string& error) {
   if (log_) std::fclose(log_);
-  log_ = std::fopen(path.c_str(), "w");
+  std::string why;
+  log_ = OpenOutput(path, why);
   if (!log_) {
-    error = "the port log " + path + " cannot be written: " + std::strerror(errno);
+    error = "the port log " + path + " " + why;
     return false;
   }
   logPath_ = path;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,62 @@ TEST(DeviceOptions, NoOutputWritesOverTheStationData) {
   EXPECT_EQ(code, 2);
   EXPECT_EQ(ReadFileBytes(dir + "/RADAT.SAT"), (std::vector<uint8_t>{4, 5, 6}));
   EXPECT_EQ(ReadFileBytes(dir + "/STNSETUP.DTA"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// An output is a plain file, or a new one in a folder that takes it: what
+// cannot be opened so is refused at the options, in one line, before
+// anything is opened (a FIFO would hold the start in its open), and a link
+// is followed to where it would write, also when that is not there yet.
+TEST(DeviceOptions, OutputsArePlainFilesThatOpen) {
+  const std::string dir = testing_support::MakeTempDir("station"), elsewhere = testing_support::MakeTempDir("elsewhere");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("AO-7com.dta", (dir + "/com.log").c_str()), 0);
+  ASSERT_EQ(symlink("com.log", (dir + "/chain.log").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/XPMODES.DTA").c_str(), (elsewhere + "/modes.log").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere + "/new.log").c_str(), (dir + "/away.log").c_str()), 0);
+  ASSERT_EQ(symlink("loop.log", (dir + "/loop.log").c_str()), 0);
+  WriteFile(dir, "old.log", {1});
+  struct Case { std::vector<std::string> args; const char* refusal; } cases[] = {
+      {{"--port-log", dir + "/fifo"}, "is a FIFO, not a plain file"},
+      {{"--com2", "log:" + dir + "/fifo"}, "is a FIFO, not a plain file"},
+      {{"--port-log", "/dev/full"}, "is a device, not a plain file"},
+      {{"--screenshot", "/dev/null"}, "is a device, not a plain file"},
+      {{"--com1", "log:" + dir}, "is a directory, not a plain file"},
+      {{"--port-log", dir + "/missing/ports.log"}, "cannot be written (No such file or directory)"},
+      {{"--screenshot", dir + "/old.log/x.png"}, "cannot be written (Not a directory)"},
+      {{"--port-log", dir + "/loop.log"}, "cannot be written (Too many levels of symbolic links)"},
+      {{"--com1", "log:" + dir + "/com.log"}, "station's data"},
+      {{"--com1", "log:" + dir + "/chain.log"}, "station's data"},
+      {{"--port-log", elsewhere + "/modes.log"}, "station's data"},
+      {{"--port-log", dir + "/away.log", "--com1", "log:" + dir + "/old.log", "--screenshot", dir + "/new.png"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    o.directory = dir;
+    std::string error;
+    EXPECT_EQ(ParseOptions(c.args, o, error), c.refusal ? OptionsResult::Error : OptionsResult::Run)
+        << c.args[1] << ": " << error;
+    if (c.refusal) {
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_EQ(error.rfind(c.args[0], 0), 0u) << "the option first: " << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/AO-7com.dta")) << "no CAT file made through a link";
+  EXPECT_FALSE(std::filesystem::exists(elsewhere + "/new.log")) << "nothing is opened at the check";
+  if (geteuid() != 0) {  // permissions do not hold for root
+    chmod((dir + "/old.log").c_str(), 0444);
+    PlatformOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions({"--port-log", dir + "/old.log"}, o, error), OptionsResult::Error);
+    EXPECT_NE(error.find("cannot be written (Permission denied)"), std::string::npos) << error;
+  }
+  // The whole program: exit 2 at once, the FIFO never opened.
+  for (const std::string& output : {"--port-log=" + dir + "/fifo", "--com1=log:" + dir + "/fifo",
+                                   "--screenshot=" + dir + "/missing/x.png"}) {
+    const char* argv[] = {"orvela", "--display", "none", output.c_str(), nullptr};
+    EXPECT_EQ(RunProgram(kOrvela, 4, const_cast<char**>(argv)), 2) << output;
+  }
 }
 
 TEST(DeviceOptions, TheProgramsOwnTerminalIsNoSerialDevice) {
