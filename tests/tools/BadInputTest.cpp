@@ -198,7 +198,26 @@ TEST(BadInput, ElementSetErrors) {
        ":2: the element set of \"ISS\": decay rate (twice the first derivative of the mean motion) 1.8 is "
        "outside -1..1"},
       {field(2, 53, "99.90000000"), {}, ":3: the element set of \"ISS\": meanMotion 99.9 is outside 0..20"},
-      {field(1, 21, "400.00000000"), {}, ":2: the element set of \"ISS\": epochDay 400 is outside 0..367"},
+      {field(1, 21, "400.00000000"), {},
+       ":2: the element set of \"ISS\": the epoch day 400.00000000 (columns 21-32) is not a day of 2018 (1 to "
+       "365.99999999)"},
+      // Days that no year has, or not this one.
+      {field(1, 21, "000.50000000"), {},
+       ":2: the element set of \"ISS\": the epoch day 000.50000000 (columns 21-32) is not a day of 2018 (1 to "
+       "365.99999999)"},
+      {field(1, 21, "366.50000000"), {},
+       ":2: the element set of \"ISS\": the epoch day 366.50000000 (columns 21-32) is not a day of 2018 (1 to "
+       "365.99999999)"},
+      // The catalogue field: five digits or Alpha-5, and nothing after column 69.
+      {field(1, 3, "     "), {}, ":2: the catalogue number \"     \" (columns 3-7) is neither five digits nor a capital "
+                                "letter (not I or O) and four digits"},
+      {field(1, 3, "!!!!!"), {}, ":2: the catalogue number \"!!!!!\" (columns 3-7) is neither five digits nor a capital "
+                                "letter (not I or O) and four digits"},
+      {field(1, 3, "I0001"), {}, ":2: the catalogue number \"I0001\" (columns 3-7) is neither five digits nor a capital "
+                                "letter (not I or O) and four digits"},
+      {field(1, 3, "a0001"), {}, ":2: the catalogue number \"a0001\" (columns 3-7) is neither five digits nor a capital "
+                                "letter (not I or O) and four digits"},
+      {replaced("0  9992", "0  9992 extra"), {}, ":2: line 1 has 75 characters, an element line has 69"},
       {field(2, 9, "999.9000"), {}, ":3: the element set of \"ISS\": inclination 999.9 is outside -360..720"},
       {field(2, 9, "    1e50"), {}, ":3: the element set of \"ISS\": inclination 1e+50 is outside -360..720"},
       {field(2, 53, "19.50000000"), {},
@@ -223,6 +242,26 @@ TEST(BadInput, ElementSetErrors) {
     const std::string where = c.message[0] == ':' ? dir + "/sets.tle" : "";
     EXPECT_EQ(r.err, "stationdata: " + where + c.message + "\n");
     EXPECT_EQ(Entries(dir), std::set<std::string>{"sets.tle"});  // no RADAT.SAT
+  }
+}
+
+// What the strict rules still take: Alpha-5 numbers, the last day of a leap
+// year, blanks after column 69.
+TEST(BadInput, TwoLineSetsAtTheEdgesAreTaken) {
+  auto set = [](const std::string& number, const std::string& year, const std::string& day) {
+    std::string l1 = "1 " + number + "U 98067A   " + year + day + "  .00002078  00000-0  38550-4 0  999";
+    std::string l2 = "2 " + number + "  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 9561";
+    l1 += e2e::Checksum(l1);
+    l2 += e2e::Checksum(l2);
+    return "ISS\n" + l1 + "   \r\n" + l2 + "\n";
+  };
+  for (const std::string& text : {set("A0001", "18", "020.89808844"), set("Z9999", "20", "366.99999999"),
+                                  set("25544", "18", "001.00000000")}) {
+    std::string dir = testing_support::MakeTempDir("edges");
+    WriteText(dir + "/sets.tle", text);
+    CliResult r = RunCli({"tle", dir + "/sets.tle", "--out", dir});
+    EXPECT_EQ(r.code, 0) << text << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), dir + "/RADAT.SAT: 1 element set in 49 records");
   }
 }
 
@@ -356,7 +395,7 @@ TEST(BadInput, MessagesCannotDriveTheTerminal) {
       {named("IS\\u0000S"), {}, ": set 1: OBJECT_NAME \"IS\\x00S\" has the control character 00h"},
       {"OBJECT_NAME,EPOCH\n\x1b]0;owned\x07,2018-01-20T22:17:30\n", {},
        ":2: OBJECT_NAME \"\\x1b]0;owned\\x07\" has the control character 1Bh"},
-      {std::string(100000, 'A') + "\n", {},
+      {std::string(10000, 'A') + "\n", {},
        ":1: the element set of \"" + std::string(40, 'A') + "\u2026\" ends before its two lines"},
       {std::string(radat.begin(), radat.end()), {}, ""},
       {"ISS" + iss, {"--select", "\x1b[2J\nSO-50"}, "--select: no element set named \"\\x1b[2J\\nSO-50\""},

@@ -222,3 +222,61 @@ TEST(OmmImport, BadSetsAreRefusedWithFileSetAndKeyword) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the readers would otherwise misread is refused with its line: a JSON
+// key given twice (the reader would keep the last), a value after a NUL, an
+// XML value in pieces (the reader would keep the first), an entity XML does
+// not define, anything beside the root element.
+TEST(OmmImport, StrictReadersRefuseWhatTheyWouldMisread) {
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    return s.replace(s.find(from), from.size(), to);
+  };
+  // The set over several lines, as services print it.
+  std::string lines = kIssJson;
+  for (size_t at = lines.find(", \""); at != std::string::npos; at = lines.find(", \"", at + 2)) lines[at + 1] = '\n';
+  const std::string xml = IssXml(), iss = "the element set of \"ISS\": ";
+  struct Case {
+    std::string file, text, message;  // the message after "stationdata: " and the file's path
+  } cases[] = {
+      {"sets.json", replaced(lines, "\"MEAN_MOTION_DOT\"", "\"EPOCH\": \"2018-01-01T00:00:00\",\n\"MEAN_MOTION_DOT\""),
+       ":11: \"EPOCH\" given twice in one object (before on line 2)"},
+      {"sets.json", replaced(lines, "\"MEAN_MOTION_DOT\"", "\"OBJECT_ID\": {\"a\": 1, \"a\": 2},\n\"MEAN_MOTION_DOT\""),
+       ":11: \"a\" given twice in one object (before on line 11)"},
+      {"sets.json", replaced(lines, "15.5419008", "1e400"), ":3: not JSON: number overflow parsing '1e400'"},
+      {"sets.json", lines + std::string("\0[]", 3), ":11: not JSON: a NUL byte"},
+      {"sets.json", lines + "\n[]",
+       ":12: not JSON: syntax error while parsing value - unexpected '['; expected end of input"},
+      {"sets.xml", replaced(xml, "15.54190080", "15.<!-- c -->54190080"),
+       ":8: set 1: MEAN_MOTION is not one piece of text: a comment inside it"},
+      {"sets.xml", replaced(xml, "15.54190080", "15.<?pi x?>54190080"),
+       ":8: set 1: MEAN_MOTION is not one piece of text: a processing instruction inside it"},
+      {"sets.xml", replaced(xml, "15.54190080", "15.<![CDATA[54190080]]>"),
+       ":8: set 1: MEAN_MOTION is not one piece of text: a CDATA section inside it"},
+      {"sets.xml", replaced(xml, "15.54190080", "15.<b>54190080</b>"),
+       ":8: set 1: MEAN_MOTION is not one piece of text: an element inside it"},
+      {"sets.xml", replaced(xml, ">ISS<", ">&foo;<"), ":5: set 1: OBJECT_NAME has the unknown entity &foo;"},
+      {"sets.xml", replaced(xml, ">ISS<", ">IS&S<"), ":5: set 1: OBJECT_NAME has an & that starts no entity"},
+      {"sets.xml", replaced(xml, ">ISS<", ">&#0;<"), ":5: set 1: OBJECT_NAME has the unknown entity &#0;"},
+      {"sets.xml", xml + "text\n", ":20: not XML: text outside the root element: \"text\""},
+      {"sets.xml", xml + "<ndm/>\n", ":20: not XML: a second root element <ndm> after <ndm>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string dir = testing_support::MakeTempDir("strict");
+    WriteText(dir + "/" + c.file, c.text);
+    CliResult r = RunCli({"tle", dir + "/" + c.file, "--out", dir});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "stationdata: " + dir + "/" + c.file + c.message + "\n");
+    EXPECT_EQ(Entries(dir), std::set<std::string>{c.file}) << "no RADAT.SAT";
+  }
+  // Entities XML defines, and numbered characters, are read as what they stand for.
+  const std::string plain = Written("plain.xml", xml);
+  EXPECT_EQ(Import({Written("refs.xml", replaced(xml, "15.54190080", "&#49;5.5419008&#x30;"))}), Import({plain}));
+  std::string notes;
+  Import({Written("amp.xml", replaced(xml, ">ISS<", ">R&amp;D&#x20;&lt;1&gt;<"))}, &notes);
+  EXPECT_NE(notes.find("R&D <1>"), std::string::npos) << notes;
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 // The command line of the station data tool.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include "StationData.h"
@@ -28,14 +28,17 @@ struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string ReadWhole(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw ToolError(path + ": is a directory, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path + ": cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// A file read for a command: a failure to get memory for it is told as a
+// refusal of the file, in one line.
+template <typename Read>
+auto Reading(const std::string& path, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw ToolError(path + ": not enough memory to read it");
+  } catch (const std::length_error&) {
+    throw ToolError(path + ": not enough memory to read it");
+  }
 }
 
 struct Arguments {
@@ -77,7 +80,7 @@ int Build(const Arguments& a, std::ostream& out) {
   }
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
   std::vector<std::string> notes;
-  auto files = BuildFiles(ParseIni(ReadWhole(a.files[0]), a.files[0]), program, notes);
+  auto files = BuildFiles(Reading(a.files[0], [&] { return ParseIni(ReadWholeFile(a.files[0]), a.files[0]); }), program, notes);
   WriteFilesAtomically(dir, files);
   for (const std::string& n : notes) out << dir << "/" << n << "\n";
   return 0;
@@ -87,8 +90,9 @@ int Elements(const Arguments& a, std::ostream& out) {
   if (a.files.empty()) throw Usage("tle takes one or more element set files");
   std::vector<ElementSource> sets;
   for (const std::string& f : a.files) {
-    auto s = ReadElementSets(ReadWhole(f), f);
-    sets.insert(sets.end(), s.begin(), s.end());
+    auto s = Reading(f, [&] { return ReadElementFile(f); });
+    if (!s.empty()) CheckSetCount(sets.size() + s.size() - 1, f);
+    sets.insert(sets.end(), std::make_move_iterator(s.begin()), std::make_move_iterator(s.end()));
   }
   std::vector<std::string> select;
   if (auto s = a.options.find("--select"); s != a.options.end()) {
@@ -110,7 +114,7 @@ int Elements(const Arguments& a, std::ostream& out) {
 int Map(const Arguments& a, std::ostream& out) {
   if (a.files.size() != 1) throw Usage("map takes one TopoJSON file of land polygons");
   const std::string target = a.options.count("--out") ? a.options.at("--out") : "KARPISTE.DTA";
-  auto raw = RasteriseLand(ReadWhole(a.files[0]), a.files[0]);
+  auto raw = Reading(a.files[0], [&] { return RasteriseLand(ReadWholeFile(a.files[0]), a.files[0]); });
   auto runs = FitRuns(raw, kMapTableEntries - 1);
   std::string name;
   std::string dir = DirectoryOf(target, name);
@@ -130,7 +134,7 @@ int Dump(const Arguments& a, std::ostream& out) {
   }
   std::string text;
   for (const std::string& f : a.files) {
-    std::string s = ReadWhole(f);
+    std::string s = ReadWholeFile(f);
     std::optional<FileKind> kind = as ? as : KindFromFileName(f);
     if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
     if (!text.empty()) text += "\n";
@@ -159,6 +163,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   } catch (const ToolError& e) {
     err << "stationdata: " << text::OneLine(e.what()) << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "stationdata: not enough memory; nothing written\n";
     return 1;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 
 #include "StationData.h"
 #include "datafiles/Float48.h"
@@ -42,7 +43,7 @@ bool IsElementLine(const std::string& line, char number) {
 void CheckLine(const std::string& line, char number, const std::string& file, int lineNo) {
   if (!IsElementLine(line, number))
     throw ToolError(Where(file, lineNo) + "expected line " + number + " of an element set, found " + Quote(line));
-  if (line.size() < 69)
+  if (line.size() != 69)
     throw ToolError(Where(file, lineNo) + "line " + number + " has " + std::to_string(line.size()) +
                     " characters, an element line has 69");
   char c = line[68];
@@ -51,6 +52,13 @@ void CheckLine(const std::string& line, char number, const std::string& file, in
   if (sum != c - '0')
     throw ToolError(Where(file, lineNo) + "checksum error: the line adds up to " + std::to_string(sum) +
                     ", column 69 says " + c);
+  // The catalogue number: five digits, or in the Alpha-5 form a capital
+  // letter other than I and O (which would read as 1 and 0) and four digits.
+  const std::string number5 = line.substr(2, 5);
+  const bool alpha5 = number5[0] >= 'A' && number5[0] <= 'Z' && number5[0] != 'I' && number5[0] != 'O';
+  if (number5.find_first_not_of("0123456789", alpha5 ? 1 : 0) != std::string::npos)
+    throw ToolError(Where(file, lineNo) + "the catalogue number " + Quote(number5) +
+                    " (columns 3-7) is neither five digits nor a capital letter (not I or O) and four digits");
 }
 
 // Columns first..last (counted from 1) as a number; "-12345-6" style
@@ -316,11 +324,6 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
 std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName, ElementForm form) {
   std::vector<ElementSource> sets;
   if (form == ElementForm::TwoLine) {
-    // The keyword = value form of the message reads as nothing else.
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && text.substr(first, 14) == "CCSDS_OMM_VERS")
-      throw ToolError(fileName + ": an OMM in the keyword = value form (KVN); fetch the sets as JSON, CSV or XML, "
-                      "or as two-line sets");
     for (TwoLineSet& s : ReadTwoLineSets(text, fileName)) sets.emplace_back(std::move(s));
   } else {
     for (OmmSet& s : ReadOmmSets(text, fileName, form)) sets.emplace_back(std::move(s));
@@ -337,38 +340,44 @@ const std::string& NameOf(const ElementSource& set) {
 }
 
 std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string l(text.substr(pos, end - pos));
+  std::istringstream in{std::string(text)};
+  return ReadTwoLineSets(in, fileName);
+}
+
+std::vector<TwoLineSet> ReadTwoLineSets(std::istream& in, const std::string& fileName) {
+  int lineNo = 0;
+  auto next = [&](std::string& l) {
+    if (!ReadLine(in, l, fileName, lineNo + 1)) return false;
+    ++lineNo;
     while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
-    lines.push_back(l);
-    pos = end + 1;
-  }
+    return true;
+  };
   std::vector<TwoLineSet> sets;
-  for (size_t i = 0; i < lines.size();) {
-    if (lines[i].empty()) { ++i; continue; }
-    const int nameLine = static_cast<int>(i) + 1;
-    if (IsElementLine(lines[i], '1') || IsElementLine(lines[i], '2'))
+  std::string line;
+  while (next(line)) {
+    if (line.empty()) continue;
+    const int nameLine = lineNo;
+    // The keyword = value form of the message reads as nothing else.
+    if (sets.empty() && line.find_first_not_of(" \t") != std::string::npos &&
+        line.substr(line.find_first_not_of(" \t"), 14) == "CCSDS_OMM_VERS")
+      throw ToolError(fileName + ": an OMM in the keyword = value form (KVN); fetch the sets as JSON, CSV or XML, "
+                      "or as two-line sets");
+    if (IsElementLine(line, '1') || IsElementLine(line, '2'))
       throw ToolError(Where(fileName, nameLine) + "an element line without a name line before it");
-    if (i + 2 >= lines.size())
-      throw ToolError(Where(fileName, nameLine) + "the element set of " + Quote(lines[i]) + " ends before its two lines");
     TwoLineSet s;
-    s.name = TrimBlanks(lines[i]);
+    if (!next(s.line1) || !next(s.line2))
+      throw ToolError(Where(fileName, nameLine) + "the element set of " + Quote(line) + " ends before its two lines");
+    s.name = TrimBlanks(line);
     if (s.name.size() > 2 && s.name[0] == '0' && s.name[1] == ' ') s.name = TrimBlanks(s.name.substr(2));
     s.fileName = fileName;
     s.nameLine = nameLine;
-    s.line1 = lines[i + 1];
-    s.line2 = lines[i + 2];
     CheckLine(s.line1, '1', fileName, nameLine + 1);
     CheckLine(s.line2, '2', fileName, nameLine + 2);
     if (s.line1.substr(2, 5) != s.line2.substr(2, 5))
       throw ToolError(Where(fileName, nameLine + 2) + "catalogue number " + s.line2.substr(2, 5) +
                       " differs from line 1's " + s.line1.substr(2, 5));
-    sets.push_back(s);
-    i += 3;
+    CheckSetCount(sets.size(), fileName);
+    sets.push_back(std::move(s));
   }
   if (sets.empty()) throw ToolError(fileName + ": no element sets");
   return sets;
@@ -381,6 +390,14 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   if (v.name.size() < 2) throw ToolError(where + "the name " + Quote(s.name) + " is shorter than 2 characters");
   v.epochYear = static_cast<int>(Field(s, s.line1, 1, 19, 20, "epoch year"));
   v.epochDay = Field(s, s.line1, 1, 21, 32, "epoch day");
+  // Day 1.0 is 1 January 0h; the last day is 365 or, in a leap year, 366
+  // (every fourth year of the programs' 1986-2085).
+  const int days = v.epochYear % 4 == 0 ? 366 : 365;
+  if (v.epochDay < 1 || v.epochDay >= days + 1)
+    throw ToolError(Where(s.fileName, s.nameLine + 1) + "the element set of " + Quote(s.name) + ": the epoch day " +
+                    TrimBlanks(s.line1.substr(20, 12)) + " (columns 21-32) is not a day of " +
+                    std::to_string(v.epochYear >= 86 ? 1900 + v.epochYear : 2000 + v.epochYear) + " (1 to " +
+                    std::to_string(days) + ".99999999)");
   // The line carries half the first derivative of the mean motion.
   v.decayRate = 2.0 * Field(s, s.line1, 1, 34, 43, "first derivative of the mean motion");
   v.inclination = Field(s, s.line2, 2, 9, 16, "inclination");
@@ -438,7 +455,8 @@ std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, co
       note += " (the catalogue shows its first 13 characters; frequency entries and schedules name at most 13)";
     notes.push_back(note);
   }
-  notes.insert(notes.begin(), "RADAT.SAT: " + std::to_string(chosen.size()) + " element sets in 49 records");
+  notes.insert(notes.begin(), "RADAT.SAT: " + std::to_string(chosen.size()) +
+                                  (chosen.size() == 1 ? " element set" : " element sets") + " in 49 records");
   return bytes;
 }
 

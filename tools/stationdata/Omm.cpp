@@ -4,7 +4,9 @@
 // ndm/omm form). Each set comes out as its keywords and their values as
 // written; the values are read and checked when a set is taken.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -100,6 +102,7 @@ std::vector<OmmSet> ReadJson(std::string_view text, const std::string& fileName)
       s.values.push_back(std::move(v));
     }
     TakeName(s);
+    CheckSetCount(sets.size(), fileName);
     sets.push_back(std::move(s));
   }
   if (sets.empty()) throw ToolError(fileName + ": no element sets");
@@ -113,99 +116,122 @@ struct CsvRecord {
   std::vector<std::string> fields;
 };
 
-// Comma-separated records; a value in double quotes may hold commas, line
-// breaks and doubled quotes. Blank lines are passed over.
-std::vector<CsvRecord> CsvRecords(std::string_view t, const std::string& fileName) {
-  std::vector<CsvRecord> records;
-  CsvRecord record;
-  std::string field;
-  int line = 1;
-  record.line = 1;
-  bool quoted = false, wasQuoted = false, empty = true;
-  auto endField = [&] {
-    record.fields.push_back(wasQuoted ? field : Trim(field));
-    field.clear();
-    wasQuoted = false;
-  };
-  auto endRecord = [&] {
-    endField();
-    if (!empty) records.push_back(std::move(record));
-    record = CsvRecord();
-    record.line = line;
-    empty = true;
-  };
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < t.size() && t[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        if (c == '\n') ++line;
-        field += c;
+// Comma-separated records, read a line at a time; a value in double quotes
+// may hold commas, line breaks and doubled quotes. Blank lines are passed
+// over. A record longer than kMaxLineBytes is refused.
+class CsvReader {
+ public:
+  CsvReader(std::istream& in, const std::string& fileName) : in_(in), fileName_(fileName) {}
+
+  // The next record; false at the end of the file.
+  bool Next(CsvRecord& record) {
+    std::string text;
+    for (;;) {
+      record = CsvRecord();
+      record.line = line_ + 1;
+      bool quoted = false, wasQuoted = false, empty = true;
+      std::string field;
+      size_t size = 0;
+      auto endField = [&] {
+        record.fields.push_back(wasQuoted ? field : Trim(field));
+        field.clear();
+        wasQuoted = false;
+      };
+      for (bool first = true;; first = false) {
+        if (!ReadLine(in_, text, fileName_, line_ + 1)) {
+          if (quoted) throw ToolError(Where(fileName_, record.line) + "a quoted value does not end");
+          if (first) return false;
+          break;
+        }
+        ++line_;
+        if ((size += text.size()) > kMaxLineBytes)
+          throw ToolError(Where(fileName_, record.line) + "a record longer than " + std::to_string(kMaxLineBytes) +
+                          " bytes, which no file of element sets has");
+        if (!first) field += '\n';  // the line break inside a quoted value
+        for (size_t i = 0; i < text.size(); ++i) {
+          const char c = text[i];
+          if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+              field += '"';
+              ++i;
+            } else if (c == '"') {
+              quoted = false;
+            } else {
+              field += c;
+            }
+            continue;
+          }
+          if (c == '\r') {
+            continue;
+          } else if (c == ',') {
+            empty = false;
+            endField();
+          } else if (c == '"') {
+            if (wasQuoted || !Trim(field).empty())
+              throw ToolError(Where(fileName_, line_) + "a quote inside a value (a quoted value is quoted whole)");
+            field.clear();
+            quoted = wasQuoted = true;
+            empty = false;
+          } else {
+            if (wasQuoted && c != ' ' && c != '\t')
+              throw ToolError(Where(fileName_, line_) + "text after the closing quote of a value");
+            if (!wasQuoted) field += c;
+            if (c != ' ' && c != '\t') empty = false;
+          }
+        }
+        if (!quoted) break;
       }
-      continue;
-    }
-    if (c == '\n') {
-      ++line;
-      endRecord();
-    } else if (c == '\r') {
-      continue;
-    } else if (c == ',') {
-      empty = false;
       endField();
-    } else if (c == '"') {
-      if (wasQuoted || !Trim(field).empty())
-        throw ToolError(Where(fileName, line) + "a quote inside a value (a quoted value is quoted whole)");
-      field.clear();
-      quoted = wasQuoted = true;
-      empty = false;
-    } else {
-      if (wasQuoted && c != ' ' && c != '\t')
-        throw ToolError(Where(fileName, line) + "text after the closing quote of a value");
-      if (!wasQuoted) field += c;
-      if (c != ' ' && c != '\t') empty = false;
+      if (!empty) return true;
     }
   }
-  if (quoted) throw ToolError(Where(fileName, record.line) + "a quoted value does not end");
-  endRecord();
-  return records;
-}
 
-std::vector<OmmSet> ReadCsv(std::string_view text, const std::string& fileName) {
-  std::vector<CsvRecord> records = CsvRecords(text, fileName);
-  if (records.empty()) throw ToolError(fileName + ": no element sets");
-  const CsvRecord& header = records[0];
+ private:
+  std::istream& in_;
+  const std::string& fileName_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+std::vector<OmmSet> ReadOmmCsv(std::istream& in, const std::string& fileName) {
+  CsvReader reader(in, fileName);
+  CsvRecord header, rec;
+  if (!reader.Next(header)) throw ToolError(fileName + ": no element sets");
+  // A byte-order mark before the first keyword is no part of it.
+  if (!header.fields.empty() && header.fields[0].rfind("\xEF\xBB\xBF", 0) == 0)
+    header.fields[0] = Trim(header.fields[0].substr(3));
   for (size_t k = 0; k < header.fields.size(); ++k)
     for (size_t j = 0; j < k; ++j)
       if (header.fields[k] == header.fields[j] && IsUsedKeyword(header.fields[k]))
         throw ToolError(Where(fileName, header.line) + "the header names " + header.fields[k] + " twice");
   std::vector<OmmSet> sets;
-  for (size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
+  for (int r = 1; reader.Next(rec); ++r) {
     if (rec.fields.size() != header.fields.size())
       throw ToolError(Where(fileName, rec.line) + std::to_string(rec.fields.size()) + " values, the header names " +
                       std::to_string(header.fields.size()) + " keywords");
     OmmSet s;
     s.fileName = fileName;
-    s.index = static_cast<int>(r);
+    s.index = r;
     s.line = rec.line;
     for (size_t k = 0; k < rec.fields.size(); ++k) {
       if (!IsUsedKeyword(header.fields[k])) continue;
       OmmValue v;
       v.keyword = header.fields[k];
-      v.text = rec.fields[k];
+      v.text = std::move(rec.fields[k]);
       v.line = rec.line;
       s.values.push_back(std::move(v));
     }
     TakeName(s);
+    CheckSetCount(sets.size(), fileName);
     sets.push_back(std::move(s));
   }
   if (sets.empty()) throw ToolError(fileName + ": no element sets (only the header line)");
   return sets;
 }
+
+namespace {
+
 
 // The fields of a line split at commas, for telling a CSV header.
 bool IsCsvHeader(std::string_view line) {
@@ -230,9 +256,70 @@ std::string_view LocalName(const pugi::xml_node& n) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// The text of a value with its character references resolved: the five
+// entities of XML and numbered characters; any other entity is refused
+// (no document of sets declares one, and taking it as text would store it).
+bool ResolveReferences(std::string_view raw, std::string& out, std::string& problem) {
+  static const char* const kEntities[][2] = {{"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}};
+  out.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    const size_t end = raw.find(';', i);
+    const std::string_view name = raw.substr(i + 1, end == std::string_view::npos ? 0 : end - i - 1);
+    bool known = false;
+    for (const auto& e : kEntities)
+      if (name == e[0]) out += e[1], known = true;
+    if (!known && name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string digits(name.substr(hex ? 2 : 1));
+      char* stop = nullptr;
+      const unsigned long u = digits.empty() ? 0 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+      known = !digits.empty() && *stop == '\0' && digits.find_first_of("+- ") == std::string::npos && u > 0 &&
+              u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
+      if (known) {
+        // The character in UTF-8.
+        if (u < 0x80) out += static_cast<char>(u);
+        else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
+        else if (u < 0x10000)
+          out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+              out += static_cast<char>(0x80 | (u & 0x3F));
+        else
+          out += static_cast<char>(0xF0 | (u >> 18)), out += static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+              out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)), out += static_cast<char>(0x80 | (u & 0x3F));
+      }
+    }
+    if (!known) {
+      problem = end == std::string_view::npos ? "has an & that starts no entity"
+                                              : "has the unknown entity &" + text::Excerpt(name) + ";";
+      return false;
+    }
+    i = end;
+  }
+  return true;
+}
+
+// What stands inside a value that should be one piece of text.
+const char* InsideAValue(pugi::xml_node_type type) {
+  switch (type) {
+    case pugi::node_comment: return "a comment";
+    case pugi::node_pi: return "a processing instruction";
+    case pugi::node_cdata: return "a CDATA section";
+    case pugi::node_element: return "an element";
+    default: return "a second piece of text";
+  }
+}
+
 std::vector<OmmSet> ReadXml(std::string_view text, const std::string& fileName) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+  // Comments and processing instructions are kept, so that one inside a
+  // value is seen; text outside the root element is kept (as a fragment's),
+  // so that it is seen too. Character references are resolved here.
+  const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_comments | pugi::parse_pi |
+                         pugi::parse_fragment;
+  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_auto);
   LineIndex lines(text);
   if (!result)
     throw ToolError(Where(fileName, lines.LineAt(static_cast<size_t>(std::max<ptrdiff_t>(0, result.offset)))) +
@@ -241,7 +328,22 @@ std::vector<OmmSet> ReadXml(std::string_view text, const std::string& fileName) 
     ptrdiff_t offset = n.offset_debug();
     return offset < 0 ? 0 : lines.LineAt(static_cast<size_t>(offset));
   };
-  const pugi::xml_node root = doc.document_element();
+  // One root element, and nothing but comments and instructions beside it.
+  pugi::xml_node root;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_pcdata) {
+      // The line of the text itself, after the line break that ends the element before it.
+      size_t at = static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug()));
+      while (at < text.size() && std::strchr(" \t\r\n", text[at])) ++at;
+      throw ToolError(Where(fileName, lines.LineAt(at)) + "not XML: text outside the root element: " +
+                      Quote(Trim(n.value())));
+    }
+    if (n.type() == pugi::node_element && root)
+      throw ToolError(Where(fileName, lineOf(n)) + "not XML: a second root element <" + text::Excerpt(n.name()) +
+                      "> after <" + text::Excerpt(root.name()) + ">");
+    if (n.type() == pugi::node_element) root = n;
+  }
+  if (!root) throw ToolError(fileName + ": not XML: no root element");
   std::vector<pugi::xml_node> messages;
   if (LocalName(root) == "omm") {
     messages.push_back(root);
@@ -266,8 +368,15 @@ std::vector<OmmSet> ReadXml(std::string_view text, const std::string& fileName) 
       if (n.type() == pugi::node_element && IsUsedKeyword(LocalName(n))) {
         OmmValue v;
         v.keyword = std::string(LocalName(n));
-        v.text = Trim(n.text().get());
         v.line = lineOf(n);
+        std::string problem;
+        for (pugi::xml_node part = n.first_child(); part; part = part.next_sibling())
+          if (part.type() != pugi::node_pcdata || part != n.first_child())
+            throw ToolError(Where(fileName, v.line) + "set " + std::to_string(s.index) + ": " + v.keyword +
+                            " is not one piece of text: " + InsideAValue(part.type()) + " inside it");
+        if (!ResolveReferences(n.first_child().value(), v.text, problem))
+          throw ToolError(Where(fileName, v.line) + "set " + std::to_string(s.index) + ": " + v.keyword + " " + problem);
+        v.text = Trim(v.text);
         if (const OmmValue* before = s.Find(v.keyword))
           throw ToolError(Where(fileName, v.line) + "set " + std::to_string(s.index) + ": " + v.keyword +
                           " given twice (before on line " + std::to_string(before->line) + ")");
@@ -281,6 +390,7 @@ std::vector<OmmSet> ReadXml(std::string_view text, const std::string& fileName) 
       if (n != top) n = n.next_sibling();
     }
     TakeName(s);
+    CheckSetCount(sets.size(), fileName);
     sets.push_back(std::move(s));
   }
   return sets;
@@ -310,7 +420,10 @@ std::vector<OmmSet> ReadOmmSets(std::string_view text, const std::string& fileNa
   }
   switch (form) {
     case ElementForm::OmmJson: return ReadJson(text, fileName);
-    case ElementForm::OmmCsv: return ReadCsv(text, fileName);
+    case ElementForm::OmmCsv: {
+      std::istringstream in{std::string(text)};
+      return ReadOmmCsv(in, fileName);
+    }
     case ElementForm::OmmXml: return ReadXml(text, fileName);
     case ElementForm::TwoLine: break;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,21 @@ inline std::string Where(const std::string& file, int line) { return file + ":" 
 // in double quotes, with what would act on a terminal escaped, cut short
 // (text::Excerpt).
 std::string Quote(std::string_view outside);
+
+// Reading input files within bounds. A file read whole (a JSON or XML
+// document, a description, a data file) is refused beyond kMaxWholeFileBytes
+// before it is read; a file of lines is read a line at a time, and a line
+// longer than kMaxLineBytes is refused with its file and line.
+constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
+constexpr size_t kMaxLineBytes = size_t{1} << 16;
+std::string ReadWholeFile(const std::string& path);
+// The next line of in without its LF; false at the end.
+bool ReadLine(std::istream& in, std::string& line, const std::string& fileName, int lineNo);
+// The element sets read are kept until RADAT.SAT is written: a file (and a
+// run) holds at most kMaxElementSets of them, several times the whole public
+// catalogue. Refuses a set beyond the bound, counted from 0.
+constexpr size_t kMaxElementSets = 100000;
+void CheckSetCount(size_t count, const std::string& fileName);
 
 // The station description: [section] headings and key = value lines.
 struct IniEntry {
@@ -85,6 +101,7 @@ struct TwoLineSet {
 };
 // All sets of a file; a line with a bad checksum or out of place is refused.
 std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string& fileName);
+std::vector<TwoLineSet> ReadTwoLineSets(std::istream& in, const std::string& fileName);
 
 // Element sets in the Orbit Mean-Elements Message (OMM) forms that tracking
 // sites publish: each set its keywords and their values as written.
@@ -114,12 +131,18 @@ ElementForm FormOfElementFile(std::string_view text);
 // set without its OBJECT_NAME, is refused. The values are checked when the
 // set is taken (ElementsFromOmm).
 std::vector<OmmSet> ReadOmmSets(std::string_view text, const std::string& fileName, ElementForm form);
+// The sets of an OMM in CSV, read a line at a time.
+std::vector<OmmSet> ReadOmmCsv(std::istream& in, const std::string& fileName);
 
 // A set of any form, as the import takes it.
 using ElementSource = std::variant<TwoLineSet, OmmSet>;
 // The sets of a file in the form its content shows (or the form given).
 std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName);
 std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName, ElementForm form);
+// The sets of a file read from its path in the form its start shows:
+// two-line sets and CSV a line at a time, JSON and XML whole (within
+// kMaxWholeFileBytes).
+std::vector<ElementSource> ReadElementFile(const std::string& path);
 const std::string& NameOf(const ElementSource& set);
 
 // One RADAT.SAT record's values.
