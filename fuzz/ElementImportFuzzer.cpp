@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     bytes = stationdata::ElementFileBytes(
         stationdata::ReadElementSets(text, "sets", stationdata::ElementForm::ELEMENT_FORM), {}, notes);
-  } catch (const stationdata::ToolError&) {
-    return 0;  // refused with a message
+  } catch (const stationdata::ToolError& e) {
+    return fuzz::Refused(e);  // refused with a message
   }
   if (bytes.size() != 49u * 78) fuzz::Fault("RADAT.SAT of " + std::to_string(bytes.size()) + " bytes");
   for (size_t i = 0; i < 49; ++i) {

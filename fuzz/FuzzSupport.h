@@ -14,6 +14,7 @@
 #include "control/Start.h"
 #include "platform/options/HeadlessRig.h"
 #include "platform/pc/ProgramExit.h"
+#include "platform/pc/Text.h"
 #include "program/Program.h"
 
 namespace fuzz {
@@ -21,6 +22,16 @@ namespace fuzz {
 [[noreturn]] inline void Fault(const std::string& what) {
   std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
   std::abort();
+}
+
+// A refusal of the station data tool: its message quotes the input escaped
+// and cut short, so that it is one line of bounded length that cannot act
+// on a terminal even before the tool's last guard sees it.
+inline int Refused(const stationdata::ToolError& e) {
+  const std::string what = e.what();
+  if (text::OneLine(what) != what) Fault("a message with what would act on a terminal: " + text::OneLine(what));
+  if (what.size() > 600) Fault("a message of " + std::to_string(what.size()) + " bytes: " + what.substr(0, 600));
+  return 0;
 }
 
 inline std::string ReadText(const std::string& path) {

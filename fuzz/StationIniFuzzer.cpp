@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<stationdata::OutputFile> files;
   try {
     files = stationdata::BuildFiles(stationdata::ParseIni(text, "station.ini"), std::nullopt, notes);
-  } catch (const stationdata::ToolError&) {
-    return 0;  // refused with a message
+  } catch (const stationdata::ToolError& e) {
+    return fuzz::Refused(e);  // refused with a message
   }
   for (const stationdata::OutputFile& f : files) {
     auto kind = stationdata::KindFromFileName(f.name);

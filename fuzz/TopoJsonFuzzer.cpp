@@ -7,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<stationdata::MapRun> runs;
   try {
     runs = stationdata::FitRuns(stationdata::RasteriseLand(text, "land.json"), stationdata::kMapTableEntries - 1);
-  } catch (const stationdata::ToolError&) {
-    return 0;
+  } catch (const stationdata::ToolError& e) {
+    return fuzz::Refused(e);  // refused with a message
   }
   for (const stationdata::MapRun& r : runs)
     if (r.row < stationdata::kMapFirstRow || r.row > stationdata::kMapLastRow || r.startX < 32 || r.endX > 608 ||

@@ -374,8 +374,8 @@ std::vector<TwoLineSet> ReadTwoLineSets(std::istream& in, const std::string& fil
     CheckLine(s.line1, '1', fileName, nameLine + 1);
     CheckLine(s.line2, '2', fileName, nameLine + 2);
     if (s.line1.substr(2, 5) != s.line2.substr(2, 5))
-      throw ToolError(Where(fileName, nameLine + 2) + "catalogue number " + s.line2.substr(2, 5) +
-                      " differs from line 1's " + s.line1.substr(2, 5));
+      throw ToolError(Where(fileName, nameLine + 2) + "catalogue number " + text::Excerpt(s.line2.substr(2, 5)) +
+                      " differs from line 1's " + text::Excerpt(s.line1.substr(2, 5)));
     CheckSetCount(sets.size(), fileName);
     sets.push_back(std::move(s));
   }

@@ -12,6 +12,7 @@
 
 #include "Json.h"
 #include "StationData.h"
+#include "platform/pc/Text.h"
 
 namespace stationdata {
 
@@ -216,7 +217,7 @@ std::vector<MapRun> RasteriseLand(std::string_view topoJson, const std::string& 
     throw ToolError(fileName + ": not TopoJSON: no Topology with objects");
   std::string landName = "land";
   const Json* land = Member(*objects, "land");
-  if (!land) landName = objects->begin().key(), land = &objects->begin().value();
+  if (!land) landName = text::Excerpt(objects->begin().key()), land = &objects->begin().value();
   Topology topo = ReadArcs(doc, fileName);
   std::vector<Ring> rings;
   CollectRings(topo, *land, fileName, "objects." + landName, rings);
