@@ -159,6 +159,28 @@ const char* const kIss =
     "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992\n"
     "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614\n";
 
+// A file of element sets refused: exit 1, no RADAT.SAT, and a message of one
+// line of bounded length that cannot act on a terminal; the message after
+// "stationdata: " (and the file's path where it starts with ':') when given.
+void ExpectTleRefused(const std::string& text, const std::vector<std::string>& extra, const std::string& message) {
+  SCOPED_TRACE(message);
+  std::string dir = testing_support::MakeTempDir("badtle");
+  WriteText(dir + "/sets.tle", text);
+  std::vector<std::string> args = {"tle", dir + "/sets.tle", "--out", dir};
+  args.insert(args.end(), extra.begin(), extra.end());
+  CliResult r = RunCli(args);
+  EXPECT_EQ(r.code, 1);
+  if (!message.empty()) {
+    const std::string where = message[0] == ':' ? dir + "/sets.tle" : "";
+    EXPECT_EQ(r.err, "stationdata: " + where + message + "\n");
+  }
+  ASSERT_FALSE(r.err.empty());
+  const std::string line = r.err.substr(0, r.err.size() - 1);
+  EXPECT_EQ(text::OneLine(line), line) << "no control byte, all UTF-8, one line: " << r.err;
+  EXPECT_LT(line.size(), dir.size() + 200) << r.err;
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"sets.tle"});  // no RADAT.SAT
+}
+
 TEST(BadInput, ElementSetErrors) {
   std::string iss = kIss;
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -231,18 +253,7 @@ TEST(BadInput, ElementSetErrors) {
       {replaced("ISS", "IS\xe4S"), {}, ":1: the name \"IS\\xe4S\" is not UTF-8 text"},
       {fifty, {"--select", "SAT-1,XO-99"}, "--select: no element set named \"XO-99\""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string dir = testing_support::MakeTempDir("badtle");
-    WriteText(dir + "/sets.tle", c.text);
-    std::vector<std::string> args = {"tle", dir + "/sets.tle", "--out", dir};
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    CliResult r = RunCli(args);
-    EXPECT_EQ(r.code, 1);
-    const std::string where = c.message[0] == ':' ? dir + "/sets.tle" : "";
-    EXPECT_EQ(r.err, "stationdata: " + where + c.message + "\n");
-    EXPECT_EQ(Entries(dir), std::set<std::string>{"sets.tle"});  // no RADAT.SAT
-  }
+  for (const Case& c : cases) ExpectTleRefused(c.text, c.extra, c.message);
 }
 
 // What the strict rules still take: Alpha-5 numbers, the last day of a leap
@@ -400,23 +411,7 @@ TEST(BadInput, MessagesCannotDriveTheTerminal) {
       {std::string(radat.begin(), radat.end()), {}, ""},
       {"ISS" + iss, {"--select", "\x1b[2J\nSO-50"}, "--select: no element set named \"\\x1b[2J\\nSO-50\""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string dir = testing_support::MakeTempDir("quoted");
-    WriteText(dir + "/sets", c.text);
-    std::vector<std::string> args = {"tle", dir + "/sets", "--out", dir};
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    CliResult r = RunCli(args);
-    EXPECT_EQ(r.code, 1);
-    if (!c.message.empty()) {
-      const std::string where = c.message[0] == ':' ? dir + "/sets" : "";
-      EXPECT_EQ(r.err, "stationdata: " + where + c.message + "\n");
-    }
-    ASSERT_FALSE(r.err.empty());
-    const std::string line = r.err.substr(0, r.err.size() - 1);
-    EXPECT_EQ(text::OneLine(line), line) << "no control byte, all UTF-8, one line: " << r.err;
-    EXPECT_LT(line.size(), dir.size() + 200) << r.err;
-  }
+  for (const Case& c : cases) ExpectTleRefused(c.text, c.extra, c.message);
   // The command line's own words too: a file name, an unknown option.
   CliResult r = RunCli({"tle", "\x1b[2J.tle"});
   EXPECT_EQ(r.err, "stationdata: \\x1b[2J.tle: cannot be read\n");

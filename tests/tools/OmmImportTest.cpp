@@ -140,6 +140,18 @@ TEST(OmmImport, CatalogueNumbersBeyondFiveDigitsAreTaken) {
   EXPECT_EQ(p.elements.epochOrbit.Value(), 123.0);
 }
 
+// A file refused with its message (after "stationdata: " and the file's
+// path), and no RADAT.SAT written.
+void ExpectRefused(const std::string& file, const std::string& text, const std::string& message) {
+  SCOPED_TRACE(message);
+  std::string dir = testing_support::MakeTempDir("badomm");
+  WriteText(dir + "/" + file, text);
+  CliResult r = RunCli({"tle", dir + "/" + file, "--out", dir});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "stationdata: " + dir + "/" + file + message + "\n");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{file}) << "no RADAT.SAT";
+}
+
 TEST(OmmImport, BadSetsAreRefusedWithFileSetAndKeyword) {
   auto json = [](const std::string& from, const std::string& to) {
     std::string s = kIssJson;
@@ -210,15 +222,7 @@ TEST(OmmImport, BadSetsAreRefusedWithFileSetAndKeyword) {
       {"sets.kvn", "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = ISS\n",
        ": an OMM in the keyword = value form (KVN); fetch the sets as JSON, CSV or XML, or as two-line sets"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string dir = testing_support::MakeTempDir("badomm");
-    WriteText(dir + "/" + c.file, c.text);
-    CliResult r = RunCli({"tle", dir + "/" + c.file, "--out", dir});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "stationdata: " + dir + "/" + c.file + c.message + "\n");
-    EXPECT_EQ(Entries(dir), std::set<std::string>{c.file}) << "no RADAT.SAT";
-  }
+  for (const Case& c : cases) ExpectRefused(c.file, c.text, c.message);
 }
 
 }  // namespace
@@ -262,15 +266,7 @@ TEST(OmmImport, StrictReadersRefuseWhatTheyWouldMisread) {
       {"sets.xml", xml + "text\n", ":20: not XML: text outside the root element: \"text\""},
       {"sets.xml", xml + "<ndm/>\n", ":20: not XML: a second root element <ndm> after <ndm>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string dir = testing_support::MakeTempDir("strict");
-    WriteText(dir + "/" + c.file, c.text);
-    CliResult r = RunCli({"tle", dir + "/" + c.file, "--out", dir});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "stationdata: " + dir + "/" + c.file + c.message + "\n");
-    EXPECT_EQ(Entries(dir), std::set<std::string>{c.file}) << "no RADAT.SAT";
-  }
+  for (const Case& c : cases) ExpectRefused(c.file, c.text, c.message);
   // Entities XML defines, and numbered characters, are read as what they stand for.
   const std::string plain = Written("plain.xml", xml);
   EXPECT_EQ(Import({Written("refs.xml", replaced(xml, "15.54190080", "&#49;5.5419008&#x30;"))}), Import({plain}));

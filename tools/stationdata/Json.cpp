@@ -112,9 +112,10 @@ class StrictBuilder {
       what = what.substr(what.find("] ") + 2);
     // The token it quotes is a piece of the file.
     const size_t token = what.find("; last read: '");
-    if (token != std::string::npos && what.back() == '\'') {
+    const size_t close = what.rfind('\'');
+    if (token != std::string::npos && close >= token + 14) {
       const size_t from = token + 14;
-      what = what.substr(0, from) + text::Excerpt(std::string_view(what).substr(from, what.size() - from - 1)) + "'";
+      what = what.substr(0, from) + text::Excerpt(std::string_view(what).substr(from, close - from)) + what.substr(close);
     }
     syntax_ = std::move(what);
     return false;

@@ -602,7 +602,7 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
       if (map) Place{file, s, nullptr}.Fail("a second [map] section");
       map = &s;
     }
-    if (!known) throw ToolError(file + ":" + std::to_string(s.line) + ": unknown section [" + s.name + "]");
+    if (!known) throw ToolError(file + ":" + std::to_string(s.line) + ": unknown section [" + text::Excerpt(s.name) + "]");
   }
 
   std::vector<OutputFile> out;
