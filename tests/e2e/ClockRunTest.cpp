@@ -46,15 +46,25 @@ class HostZone {
 };
 
 // A geostationary satellite over 25 degrees east, always above the horizon
-// of Espoo (so that no next-pass search borrows row 1): its epoch at 0 h of
-// the given day, the mean anomaly that puts it there.
-std::string GeostationaryOverEurope(const std::string& epochDay, double meanAnomaly) {
-  char l2[80];
+// of Espoo (so that no next-pass search borrows row 1), with its epoch at 0 h
+// UTC of the day before the given one (so that the set is not old): the mean
+// anomaly is 25 degrees plus the sidereal angle then.
+std::string GeostationaryOverEurope(int year, int month, int day, const std::string& name = "GEO-EUROPE") {
+  const int64_t epochMs = MsSince1970(year, month, day, 0, 0, 0) - 86400000;
+  const double days2000 = static_cast<double>(epochMs - MsSince1970(2000, 1, 1, 12, 0, 0)) / 86400000.0;
+  double meanAnomaly = std::fmod(25 + 280.46061837 + 360.98564736629 * days2000, 360.0);
+  if (meanAnomaly < 0) meanAnomaly += 360;
+  const time_t t = static_cast<time_t>(epochMs / 1000);
+  tm epoch;
+  gmtime_r(&t, &epoch);
+  char l1[80], l2[80];
+  std::snprintf(l1, sizeof l1, "1 99998U 18001B   %02d%03d.00000000  .00000000  00000-0  00000-0 0  999",
+                epoch.tm_year % 100, epoch.tm_yday + 1);
   std::snprintf(l2, sizeof l2, "2 99998   0.0100   0.0000 0001000   0.0000 %8.4f  1.00273791 1000", meanAnomaly);
-  const std::string l1 = "1 99998U 18001B   " + epochDay + "  .00000000  00000-0  00000-0 0  999";
-  return "GEO-EUROPE\n" + l1 + e2e::Checksum(l1) + "\n" + l2 + e2e::Checksum(l2) + "\n";
+  return name + "\n" + l1 + e2e::Checksum(l1) + "\n" + l2 + e2e::Checksum(l2) + "\n";
 }
-constexpr const char* kGeo = "11";  // after the example's ten sets
+constexpr int kFirstExtraSet = 11;  // after the example's ten sets
+const std::string kGeo = std::to_string(kFirstExtraSet);
 
 std::string Station(const Variant& v, const std::string& tle, int utcDifference) {
   return e2e::BuildStation(v, tle, [utcDifference](std::string ini) {
@@ -116,11 +126,14 @@ TEST(ClockRun, RowOneShowsTheTrueUtcOnAnyHostZoneAndSetupDifference) {
       {"Asia/Kolkata", 2018, 5, 10, 20, 0, 330, "a half-hour zone"},
       {"Pacific/Chatham", 2018, 12, 31, 23, 30, 825, "a zone of 45 minutes, already in the next year"},
   };
-  const std::string tle = GeostationaryOverEurope("18010.00000000", 134.4701);
+  std::string tle;  // a set for each instant
+  for (size_t i = 0; i < std::size(zones); ++i)
+    tle += GeostationaryOverEurope(zones[i].year, zones[i].month, zones[i].day, "GEO-" + std::to_string(i + 1));
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     for (int difference : {2, 0, -5}) {
       const std::string dir = Station(*v, tle, difference);
-      for (const ZoneCase& z : zones) {
+      for (size_t i = 0; i < std::size(zones); ++i) {
+        const ZoneCase& z = zones[i];
         // MIRVALO takes the same clock reading: one zone of each kind is enough.
         if (v->IsMirvalo() && z.localMinutesEast % 60 == 0 && z.localMinutesEast != 0) continue;
         SCOPED_TRACE(std::string(v->name) + ", set-up difference " + std::to_string(difference) + ", " + z.zone +
@@ -129,21 +142,25 @@ TEST(ClockRun, RowOneShowsTheTrueUtcOnAnyHostZoneAndSetupDifference) {
         const int64_t start = MsSince1970(z.year, z.month, z.day, z.hour, z.minute, 0);
         ASSERT_EQ(HostZone::MinutesAt(start), z.localMinutesEast) << "the zone is not in force (tzdata?)";
         auto run = MakeRunOnHostClock(*v, dir, z.year, z.month, z.day, z.hour, z.minute, 0, 500);
-        run->rig.keys->Type(std::string("e1\re") + kGeo + "\r");
+        run->rig.keys->Type("e1\re" + std::to_string(kFirstExtraSet + i) + "\r");
         run->rig.keys->PressAt(40000, F10);
         std::vector<e2e::Snapshot> shots;
         e2e::RecordEverySecond(*run, shots);
         RunStart(*run);
         EXPECT_EQ(run->exitCode, 0);
-        int checked = 0;
+        int checked = 0, wrong = 0;
+        std::string firstWrong;
         for (const auto& s : shots) {
           if (!Tracking(s)) continue;
-          const int64_t utc = start + s.atMs;
-          EXPECT_EQ(s.At(32, 1, 8), RowOneDate(utc)) << "at " << s.atMs << " ms";
-          EXPECT_LE(std::abs(ShownMinute(s) - RowOneMinute(utc)), 1) << "at " << s.atMs << " ms";
           ++checked;
+          const int64_t utc = start + s.atMs;
+          if (s.At(32, 1, 8) == RowOneDate(utc) && std::abs(ShownMinute(s) - RowOneMinute(utc)) <= 1) continue;
+          if (wrong++ == 0)
+            firstWrong = "at " + std::to_string(s.atMs) + " ms row 1 shows " + s.At(26, 1, 4) + " " + s.At(32, 1, 8) +
+                         " for the UTC of " + RowOneDate(utc) + " minute " + std::to_string(RowOneMinute(utc));
         }
         EXPECT_GT(checked, 10) << "tracking was shown";
+        EXPECT_EQ(wrong, 0) << firstWrong;
         const double elapsedMs = static_cast<double>(run->rig.hostClock->MonotonicMs());
         EXPECT_NEAR(run->program->clock.now, DayNumber(start + static_cast<int64_t>(elapsedMs), 2018), 5.0 / 86400)
             << "the day number of the last reading";
@@ -174,14 +191,17 @@ TEST(ClockRun, AClockSteppedBackOrForwardKeepsTheDate) {
       {"the end of summer time (04:00 local back to 03:00)", "Europe/Helsinki", 2018, 10, 28, 0, 59, 20,
        {}, 70000, {"28.10.18"}, 301},
   };
-  const std::string tle = GeostationaryOverEurope("18010.00000000", 134.4701);
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
+    std::string tle;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      tle += GeostationaryOverEurope(cases[i].year, cases[i].month, cases[i].day, "GEO-" + std::to_string(i + 1));
     const std::string dir = Station(*v, tle, 2);
-    for (const StepCase& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const StepCase& c = cases[i];
       SCOPED_TRACE(std::string(v->name) + ": " + c.why);
       HostZone host(c.zone);
       auto run = MakeRunOnHostClock(*v, dir, c.year, c.month, c.day, c.hour, c.minute, c.second, 200);
-      run->rig.keys->Type(std::string("e1\re") + kGeo + "\r");
+      run->rig.keys->Type("e1\re" + std::to_string(kFirstExtraSet + i) + "\r");
       run->rig.keys->PressAt(c.endMs, F10);
       std::vector<e2e::Snapshot> shots;
       auto next = std::make_shared<size_t>(0);
@@ -244,13 +264,15 @@ std::vector<std::string> DatesUntil(Run& run, const std::string& until,
 TEST(ClockRun, TestModeFromACommonYearShowsTheLeapDay) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    auto run = MakeRunAt(*v, Station(*v, GeostationaryOverEurope("19340.00000000", 99.4950), 0), 2019, 12, 31, 12,
+    // The PC clock stays within its day (the offset runs ahead of it), so the
+    // reading's own date is that of the start for the whole run.
+    auto run = MakeRunAt(*v, Station(*v, GeostationaryOverEurope(2019, 12, 20), 0), 2019, 12, 20, 12,
                          0, 0);
-    run->rig.keys->Type(std::string("k59\r1\re") + kGeo + "\r");
+    run->rig.keys->Type("k59\r1\re" + kGeo + "\r");
     const auto dates = DatesUntil(*run, "01.03.20");
     EXPECT_TRUE(Holds(dates, {"31.12.19", "01.01.20"}));
     EXPECT_TRUE(Holds(dates, {"27.02.20", "28.02.20", "29.02.20", "01.03.20"}));
-    EXPECT_EQ(dates.size(), 62u) << "one date a day";
+    EXPECT_EQ(dates.size(), 73u) << "one date a day";
   }
 }
 
@@ -260,9 +282,9 @@ TEST(ClockRun, TestModeFromACommonYearShowsTheLeapDay) {
 TEST(ClockRun, RealTimeFromACommonYearShowsTheLeapDay) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope("27354.00000000", 113.3556), 2), 2027,
+    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope(2027, 12, 31), 2), 2027,
                                   12, 31, 23, 59, 0);
-    run->rig.keys->Type(std::string("e1\re") + kGeo + "\r");
+    run->rig.keys->Type("e1\re" + kGeo + "\r");
     platform::VirtualHostClock* clock = run->rig.hostClock;
     double hopped = -1;
     const auto dates = DatesUntil(*run, "01.03.28", [clock, &hopped](Program& p) {
@@ -283,9 +305,9 @@ TEST(ClockRun, RealTimeFromACommonYearShowsTheLeapDay) {
 TEST(ClockRun, TheYearAfter99IsShownAs0) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope("99354.00000000", 113.1400), 2), 1999,
+    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope(1999, 12, 31), 2), 1999,
                                   12, 31, 23, 59, 0);
-    run->rig.keys->Type(std::string("e1\re") + kGeo + "\r");
+    run->rig.keys->Type("e1\re" + kGeo + "\r");
     run->rig.keys->PressAt(90000, F10);  // past midnight
     const auto dates = DatesUntil(*run, "");
     EXPECT_EQ(dates, (std::vector<std::string>{"31.12.99", "01.01. 0"}));
