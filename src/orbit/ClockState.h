@@ -29,7 +29,7 @@ struct ClockState {
   double utcHours = 0;          // utcHour + minute / 60 + second / 3600
   double clockDayCount = 0;     // whole days of the clock's day on the scale (set at the first reading)
   double previousClockHours = 0;  // utcHours of the reading before
-  double yearOffsetDays = 0;    // day number of 1 January 0h of the UTC year, less 1
+  double yearOffsetDays = 0;    // day number of 1 January 0h of the year of `now`, less 1
   std::string clockText = std::string(10, ' ');  // " hh.mm.ss "
   bool firstReading = false;
 
@@ -81,8 +81,12 @@ constexpr double kClockCorrectionHours = 6.0;
 double ClockHoursBetween(double fromHours, double toHours);
 // The reading just taken gives the next instant: the day count moves on by a
 // day when midnight passed (back by one when the clock was set back over
-// midnight), and `now` is the day count plus the reading's hours.
+// midnight), `now` is the day count plus the reading's hours, and
+// yearOffsetDays that of the year holding `now`.
 void FollowClockReading(ClockState& c);
+// The day number of 1 January 0h, less 1, of the year that holds a day
+// number, on the scale of a two-digit year.
+double YearOffsetOfDay(int scaleYear2, double dayNumber);
 // epochMonth and epochDayOfMonth: the calendar date of the element set's epoch.
 void EpochDate(ClockState& c, const ElementSet& e);
 void EpochDate(Program& p);

@@ -105,10 +105,11 @@ void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours,
     c.scaleYear = epochYear2;
     c.scaleSet = true;
   }
-  const int scaleYear = c.scaleSet ? c.scaleYear : epochYear2;
-  // The scale counts the calendar's own days from its year to the clock's.
-  c.yearOffsetDays = DaysFromYearToYear(scaleYear, static_cast<int>(c.utcYear2));
   if (c.firstReading) {
+    // The scale counts the calendar's own days from its year to the clock's.
+    // Later readings keep the date read at start: the year in force is then
+    // the one that holds `now` (FollowClockReading).
+    c.yearOffsetDays = DaysFromYearToYear(c.scaleYear, static_cast<int>(c.utcYear2));
     // The display calendar starts from this date; its own year end keeps the
     // leap flag of the year in force from then on (the date read at start
     // stays the start date for the whole run).
@@ -134,11 +135,21 @@ double ClockHoursBetween(double fromHours, double toHours) {
   return hours;
 }
 
+double YearOffsetOfDay(int scaleYear2, double dayNumber) {
+  int year = FullYear(scaleYear2);
+  double offset = 0;
+  auto length = [](int y) { return y % 4 == 0 ? 366 : 365; };
+  while (dayNumber >= offset + 1 + length(year)) offset += length(year++);
+  while (dayNumber < offset + 1) offset -= length(--year);
+  return offset;
+}
+
 void FollowClockReading(ClockState& c) {
   const double change = c.utcHours - c.previousClockHours;
   c.clockDayCount += std::round((ClockHoursBetween(c.previousClockHours, c.utcHours) - change) / 24);
   c.previousClockHours = c.utcHours;
   c.now = c.clockDayCount + c.utcHours / 24.0;
+  c.yearOffsetDays = YearOffsetOfDay(c.scaleYear, c.now);
 }
 
 void EpochDate(ClockState& c, const ElementSet& e) {

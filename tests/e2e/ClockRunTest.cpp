@@ -315,4 +315,29 @@ TEST(ClockRun, TheYearAfter99IsShownAs0) {
   }
 }
 
+// A timed schedule is read in the year in force: a period of 1 January is in
+// force after the year end of a run begun on 31 December.
+TEST(ClockRun, ATimedPeriodOfTheNewYearIsInForceAfterTheYearEnd) {
+  auto timed = [](std::string ini) {
+    const std::string from = "utcOffsetHours = 0";
+    ini.replace(ini.find(from), from.size(), "utcOffsetHours = 2");
+    return ini + "[schedule]\nscheduleSatName = GEO-EUROPE\nscheduleKind = time\nperiod = 1.0 1.05 J 0000 0112\n";
+  };
+  auto run = MakeRunOnHostClock(kOrvela, e2e::BuildStation(kOrvela, GeostationaryOverEurope(2018, 12, 31), timed),
+                                2018, 12, 31, 23, 59, 0);
+  run->rig.keys->Type("e1\re" + kGeo + "\r");
+  run->rig.keys->PressAt(90000, F10);  // 00:00:30
+  std::vector<e2e::Snapshot> shots;
+  e2e::RecordEverySecond(*run, shots);
+  RunStart(*run);
+  EXPECT_EQ(run->exitCode, 0);
+  ASSERT_GT(shots.size(), 80u);
+  const e2e::Snapshot& before = shots[40], after = shots[85];  // 23:59:40 and 00:00:25
+  ASSERT_TRUE(Tracking(before) && Tracking(after));
+  EXPECT_EQ(before.At(1, 3, 17), "Modella aikarajat");
+  EXPECT_EQ(before.At(31, 3, 25), std::string(25, ' ')) << "31 December: no period in force";
+  EXPECT_EQ(after.At(32, 1, 8), "01.01.19");
+  EXPECT_EQ(after.At(31, 3, 19), "Jakso UTC 0000J0112");
+}
+
 }  // namespace

@@ -114,7 +114,20 @@ TEST(ReadClock, LaterReadingsKeepTheScaleOfTheFirst) {
   ReadDate(clock, {1994, 1, 1, 0});
   ReadClock(clock, {12, 0, 0, 0}, 0, 90);
   EXPECT_EQ(clock.now, now);
+  // The day count goes on into 1994, the year in force.
+  clock.clockDayCount = 366;
+  FollowClockReading(clock);
   EXPECT_EQ(clock.yearOffsetDays, 365);
+}
+
+// The year in force of a day number: its 1 January on the scale.
+TEST(Calendar, YearOffsetOfADayNumber) {
+  EXPECT_EQ(YearOffsetOfDay(93, 1.0), 0) << "1 January 0h of the scale's year";
+  EXPECT_EQ(YearOffsetOfDay(93, 365.99), 0);
+  EXPECT_EQ(YearOffsetOfDay(93, 366.0), 365) << "1994";
+  EXPECT_EQ(YearOffsetOfDay(99, 366.5), 365) << "2000";
+  EXPECT_EQ(YearOffsetOfDay(99, 365 + 366 + 1), 365 + 366) << "2001, after the leap year 2000";
+  EXPECT_EQ(YearOffsetOfDay(92, 0.5), -365) << "31 December 1991";
 }
 
 struct EpochCase {
