@@ -233,6 +233,14 @@ TEST(ClockRun, AClockSteppedBackOrForwardKeepsTheDate) {
   }
 }
 
+// A run on the computer's clocks from 23:59 UTC of 31 December, tracking the
+// geostationary satellite with a set of that day, the set-up's difference 2.
+std::unique_ptr<Run> TrackFromTheYearEnd(const Variant& v, int year) {
+  auto run = MakeRunOnHostClock(v, Station(v, GeostationaryOverEurope(year, 12, 31), 2), year, 12, 31, 23, 59, 0);
+  run->rig.keys->Type("e1\re" + kGeo + "\r");
+  return run;
+}
+
 // Whether `dates` holds `run` one after another.
 bool Holds(const std::vector<std::string>& dates, const std::vector<std::string>& run) {
   return std::search(dates.begin(), dates.end(), run.begin(), run.end()) != dates.end();
@@ -266,8 +274,7 @@ TEST(ClockRun, TestModeFromACommonYearShowsTheLeapDay) {
     SCOPED_TRACE(v->name);
     // The PC clock stays within its day (the offset runs ahead of it), so the
     // reading's own date is that of the start for the whole run.
-    auto run = MakeRunAt(*v, Station(*v, GeostationaryOverEurope(2019, 12, 20), 0), 2019, 12, 20, 12,
-                         0, 0);
+    auto run = MakeRunAt(*v, Station(*v, GeostationaryOverEurope(2019, 12, 20), 0), 2019, 12, 20, 12, 0, 0);
     run->rig.keys->Type("k59\r1\re" + kGeo + "\r");
     const auto dates = DatesUntil(*run, "01.03.20");
     EXPECT_TRUE(Holds(dates, {"31.12.19", "01.01.20"}));
@@ -282,9 +289,7 @@ TEST(ClockRun, TestModeFromACommonYearShowsTheLeapDay) {
 TEST(ClockRun, RealTimeFromACommonYearShowsTheLeapDay) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope(2027, 12, 31), 2), 2027,
-                                  12, 31, 23, 59, 0);
-    run->rig.keys->Type("e1\re" + kGeo + "\r");
+    auto run = TrackFromTheYearEnd(*v, 2027);
     platform::VirtualHostClock* clock = run->rig.hostClock;
     double hopped = -1;
     const auto dates = DatesUntil(*run, "01.03.28", [clock, &hopped](Program& p) {
@@ -305,9 +310,7 @@ TEST(ClockRun, RealTimeFromACommonYearShowsTheLeapDay) {
 TEST(ClockRun, TheYearAfter99IsShownAs0) {
   for (const Variant* v : {&kOrvela, &kMirvalo}) {
     SCOPED_TRACE(v->name);
-    auto run = MakeRunOnHostClock(*v, Station(*v, GeostationaryOverEurope(1999, 12, 31), 2), 1999,
-                                  12, 31, 23, 59, 0);
-    run->rig.keys->Type("e1\re" + kGeo + "\r");
+    auto run = TrackFromTheYearEnd(*v, 1999);
     run->rig.keys->PressAt(90000, F10);  // past midnight
     const auto dates = DatesUntil(*run, "");
     EXPECT_EQ(dates, (std::vector<std::string>{"31.12.99", "01.01. 0"}));

@@ -28,19 +28,17 @@ HeadlessRig MakeOn(const std::string& directory, std::unique_ptr<Clock> clock, i
 
 HeadlessRig MakeHeadless(const std::string& directory, int year, int month, int day, int hour,
                          int minute, int second, int paceMs) {
-  auto clock = std::make_unique<VirtualClock>(year, month, day, hour, minute, second);
-  VirtualClock* virtualClock = clock.get();
-  HeadlessRig rig = MakeOn(directory, std::move(clock), paceMs);
-  rig.clock = virtualClock;
+  HeadlessRig rig =
+      MakeOn(directory, std::make_unique<VirtualClock>(year, month, day, hour, minute, second), paceMs);
+  rig.clock = static_cast<VirtualClock*>(&rig.platform->ClockSource());
   return rig;
 }
 
 HeadlessRig MakeHeadlessOnHostClock(const std::string& directory, int year, int month, int day, int hour,
                                     int minute, int second, int paceMs) {
-  auto clock = std::make_unique<VirtualHostClock>(year, month, day, hour, minute, second);
-  VirtualHostClock* hostClock = clock.get();
-  HeadlessRig rig = MakeOn(directory, std::move(clock), paceMs);
-  rig.hostClock = hostClock;
+  HeadlessRig rig =
+      MakeOn(directory, std::make_unique<VirtualHostClock>(year, month, day, hour, minute, second), paceMs);
+  rig.hostClock = static_cast<VirtualHostClock*>(&rig.platform->ClockSource());
   return rig;
 }
 
