@@ -358,4 +358,16 @@ TEST(PublishedNames, ALaterFileReplacesTheSameObjectOnly) {
       << r.err;
 }
 
+// The example's sets under their published names, chosen by the names of
+// the example's description, give the example's own RADAT.SAT.
+TEST(PublishedNames, TheExamplesPublishedNamesGiveItsFile) {
+  const std::string dir = testing_support::MakeTempDir("example");
+  const CliResult r = RunCli({"tle", ExampleStation() + "/published.json", "--out", dir, "--select",
+                              "AO-7,UO-11,FO-29,AO-27,SO-50,ISS,CO-55,AO-73,AO-85,AO-91=43017"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir + "/RADAT.SAT"), ReadBytes(ExampleStation() + "/RADAT.SAT"));
+  EXPECT_NE(r.out.find("  10 AO-91, epoch 18020.28504858: \"RADFXSAT (FOX-1B)\" stored as AO-91\n"), std::string::npos)
+      << r.out;
+}
+
 }  // namespace
