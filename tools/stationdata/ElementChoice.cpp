@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "StationData.h"
+#include "orbit/ElementSet.h"
 
 namespace stationdata {
 
@@ -41,7 +42,7 @@ enum class Fit { Stored, TooLong, TooShort, BadText };
 Fit Storable(const std::string& name, std::string& cp437, std::string& problem) {
   // The capacity in bytes is no smaller than the count of characters.
   if (!TextToCp437(name, name.size(), cp437, problem)) return Fit::BadText;
-  if (cp437.size() > kStoredNameLength) return Fit::TooLong;
+  if (cp437.size() > static_cast<size_t>(kCatalogueNameLength)) return Fit::TooLong;
   if (cp437.size() < 2) return Fit::TooShort;
   return Fit::Stored;
 }
@@ -161,7 +162,7 @@ std::string Ambiguous(const std::string& item, const std::string& name,
 
 // The name of a set chosen by an item: NAME of NAME=ITEM, the item as typed,
 // or (chosen by its number) the published name, shortened. Empty, with the
-// refusal in *problem, when that name cannot be stored.
+// refusal in `refusal`, when that name cannot be stored.
 std::string StoredName(const ElementSource& set, const std::string& name, const std::string& item, bool byName,
                        std::string& cp437, std::string& refusal) {
   if (name.empty() && !byName) {

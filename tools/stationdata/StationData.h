@@ -135,7 +135,6 @@ struct ChosenSet {
   std::string name;   // UTF-8, 2 to 13 characters
   std::string cp437;  // the same, as stored
 };
-constexpr size_t kStoredNameLength = 13;
 // The sets to write, in order. Without a selection every set, each under its
 // published name, or where that is longer than 13 characters under its
 // designation in parentheses or else the part before them. A selection's
