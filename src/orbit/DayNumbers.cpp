@@ -12,8 +12,7 @@ const int monthLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 int FullYear(int year2) {
   year2 = ((year2 % 100) + 100) % 100;
-  const int first = platform::kFirstYear;
-  return year2 >= first % 100 ? first / 100 * 100 + year2 : first / 100 * 100 + 100 + year2;
+  return year2 >= platform::kFirstYear % 100 ? 1900 + year2 : 2000 + year2;
 }
 
 bool IsLeapYear2(int year2) { return FullYear(year2) % 4 == 0; }
@@ -104,8 +103,6 @@ void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours,
   if (c.firstReading) {
     c.scaleYear = epochYear2;
     c.scaleSet = true;
-  }
-  if (c.firstReading) {
     // The scale counts the calendar's own days from its year to the clock's.
     // Later readings keep the date read at start: the year in force is then
     // the one that holds `now` (FollowClockReading).
