@@ -3,6 +3,7 @@
 // headless platform. A run may end in any of the program's own ways (a
 // message and exit 1, F10); anything else is a fault and stops the fuzzer.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,18 @@ namespace fuzz {
 }
 
 // A refusal of the station data tool: its message quotes the input escaped
-// and cut short, so that it is one line of bounded length that cannot act
-// on a terminal even before the tool's last guard sees it.
+// and cut short, so that each of its lines (a refusal may list one line a
+// set) is of bounded length and cannot act on a terminal even before the
+// tool's last guard sees it.
 inline int Refused(const stationdata::ToolError& e) {
   const std::string what = e.what();
-  if (text::OneLine(what) != what) Fault("a message with what would act on a terminal: " + text::OneLine(what));
-  if (what.size() > 600) Fault("a message of " + std::to_string(what.size()) + " bytes: " + what.substr(0, 600));
+  size_t at = 0;
+  for (size_t end = 0; at <= what.size(); at = end + 1) {
+    end = std::min(what.find('\n', at), what.size());
+    const std::string line = what.substr(at, end - at);
+    if (text::OneLine(line) != line) Fault("a message with what would act on a terminal: " + text::OneLine(line));
+    if (line.size() > 600) Fault("a message line of " + std::to_string(line.size()) + " bytes: " + line.substr(0, 600));
+  }
   return 0;
 }
 

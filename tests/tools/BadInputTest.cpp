@@ -211,7 +211,6 @@ TEST(BadInput, ElementSetErrors) {
       {iss.substr(4), {}, ":1: an element line without a name line before it"},
       {replaced("2 25544", "2 25545"), {}, ":3: checksum error: the line adds up to 5, column 69 says 4"},
       {replaced("1 25544U", "1 25545U"), {}, ":2: checksum error: the line adds up to 3, column 69 says 2"},
-      {replaced("ISS", "ISS (ZARYA) MODULE"), {}, ":1: the name \"ISS (ZARYA) MODULE\" is longer than 15 characters"},
       {replaced("  9992", "  999"), {}, ":2: line 1 has 68 characters, an element line has 69"},
       {replaced("28.7227", "28.7x29"), {}, ":3: the argument of perigee \"28.7x29\" (columns 35-42) is not a number"},
       {fifty, {}, "50 element sets, RADAT.SAT holds 49: choose them with --select NAME,..."},
@@ -231,14 +230,14 @@ TEST(BadInput, ElementSetErrors) {
        ":2: the element set of \"ISS\": the epoch day 366.50000000 (columns 21-32) is not a day of 2018 (1 to "
        "365.99999999)"},
       // The catalogue field: five digits or Alpha-5, and nothing after column 69.
-      {field(1, 3, "     "), {}, ":2: the catalogue number \"     \" (columns 3-7) is neither five digits nor a capital "
-                                "letter (not I or O) and four digits"},
-      {field(1, 3, "!!!!!"), {}, ":2: the catalogue number \"!!!!!\" (columns 3-7) is neither five digits nor a capital "
-                                "letter (not I or O) and four digits"},
-      {field(1, 3, "I0001"), {}, ":2: the catalogue number \"I0001\" (columns 3-7) is neither five digits nor a capital "
-                                "letter (not I or O) and four digits"},
-      {field(1, 3, "a0001"), {}, ":2: the catalogue number \"a0001\" (columns 3-7) is neither five digits nor a capital "
-                                "letter (not I or O) and four digits"},
+      {field(1, 3, "     "), {}, ":2: the catalogue number \"     \" (columns 3-7) is neither a number of five digits "
+                                "nor a capital letter (not I or O) and four digits"},
+      {field(1, 3, "!!!!!"), {}, ":2: the catalogue number \"!!!!!\" (columns 3-7) is neither a number of five digits "
+                                "nor a capital letter (not I or O) and four digits"},
+      {field(1, 3, "I0001"), {}, ":2: the catalogue number \"I0001\" (columns 3-7) is neither a number of five digits "
+                                "nor a capital letter (not I or O) and four digits"},
+      {field(1, 3, "a0001"), {}, ":2: the catalogue number \"a0001\" (columns 3-7) is neither a number of five digits "
+                                "nor a capital letter (not I or O) and four digits"},
       {replaced("0  9992", "0  9992 extra"), {}, ":2: line 1 has 75 characters, an element line has 69"},
       {field(2, 9, "999.9000"), {}, ":3: the element set of \"ISS\": inclination 999.9 is outside -360..720"},
       {field(2, 9, "    1e50"), {}, ":3: the element set of \"ISS\": inclination 1e+50 is outside -360..720"},
@@ -256,8 +255,9 @@ TEST(BadInput, ElementSetErrors) {
   for (const Case& c : cases) ExpectTleRefused(c.text, c.extra, c.message);
 }
 
-// What the strict rules still take: Alpha-5 numbers, the last day of a leap
-// year, blanks after column 69.
+// What the strict rules still take: Alpha-5 numbers, a short number after
+// blanks as old files write it, the last day of a leap year, blanks after
+// column 69.
 TEST(BadInput, TwoLineSetsAtTheEdgesAreTaken) {
   auto set = [](const std::string& number, const std::string& year, const std::string& day) {
     std::string l1 = "1 " + number + "U 98067A   " + year + day + "  .00002078  00000-0  38550-4 0  999";
@@ -267,7 +267,7 @@ TEST(BadInput, TwoLineSetsAtTheEdgesAreTaken) {
     return "ISS\n" + l1 + "   \r\n" + l2 + "\n";
   };
   for (const std::string& text : {set("A0001", "18", "020.89808844"), set("Z9999", "20", "366.99999999"),
-                                  set("25544", "18", "001.00000000")}) {
+                                  set("25544", "18", "001.00000000"), set("  694", "18", "020.89808844")}) {
     std::string dir = testing_support::MakeTempDir("edges");
     WriteText(dir + "/sets.tle", text);
     CliResult r = RunCli({"tle", dir + "/sets.tle", "--out", dir});

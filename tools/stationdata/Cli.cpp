@@ -16,9 +16,11 @@ const char* const kUsage =
     "usage:\n"
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
     "      the data files of a station from its description\n"
-    "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
+    "  stationdata tle FILE... [--out DIR] [--select ITEM|NAME=ITEM,...]\n"
     "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
-    "      OMM files in JSON, CSV or XML (each file's form told by its content)\n"
+    "      OMM files in JSON, CSV or XML (each file's form told by its content);\n"
+    "      an ITEM chooses a set by its name, its designation in parentheses, the\n"
+    "      part before them or its catalogue number, and NAME=ITEM stores it as NAME\n"
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
@@ -99,7 +101,7 @@ int Elements(const Arguments& a, std::ostream& out) {
     std::string name;
     std::istringstream in(s->second);
     while (std::getline(in, name, ','))
-      if (!name.empty()) select.push_back(name);
+      if (name.find_first_not_of(" \t") != std::string::npos) select.push_back(name);
     if (select.empty()) throw Usage("--select needs satellite names");
   }
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
@@ -144,6 +146,16 @@ int Dump(const Arguments& a, std::ostream& out) {
   return 0;
 }
 
+// A message as it goes to the terminal: each of its own lines (a refusal may
+// list one line a set) with what would act on the terminal escaped.
+std::string Shown(const std::string& message) {
+  std::string shown;
+  size_t at = 0;
+  for (size_t end; (end = message.find('\n', at)) != std::string::npos; at = end + 1)
+    shown += text::OneLine(std::string_view(message).substr(at, end - at)) + "\n";
+  return shown + text::OneLine(std::string_view(message).substr(at));
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -159,10 +171,10 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "dump") return Dump(Parse(args, 1, {"--as"}), out);
     throw Usage("unknown command " + text::Excerpt(command));
   } catch (const Usage& u) {
-    err << "stationdata: " << text::OneLine(u.what()) << "\n" << kUsage;
+    err << "stationdata: " << Shown(u.what()) << "\n" << kUsage;
     return 2;
   } catch (const ToolError& e) {
-    err << "stationdata: " << text::OneLine(e.what()) << "\n";
+    err << "stationdata: " << Shown(e.what()) << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
     err << "stationdata: not enough memory; nothing written\n";
