@@ -64,6 +64,12 @@ void RadioTakeOver(Program& p) {
   r.pulseRestart = true;
   r.pulsesGiven = 0;
   r.rxFreq = 0;
+  PutRadioOnStart(p);
+}
+
+void PutRadioOnStart(Program& p) {
+  const double start = p.radio.frequencies.tuneStartFreq;
+  if (platform::RigDaemon* rig = p.platform.Rig(); rig && start > kFilledInAboveMHz) rig->SetFrequency(start * 1e6);
 }
 
 int LongestTrain(const Program& p) {
@@ -123,6 +129,7 @@ void UpPulseStep(Program& p) {
   if (orvela) BlankCountLine(p);
   r.pulsesGiven = 0;
   r.pulseRestart = true;
+  PutRadioOnStart(p);
   if (p.start.antennaControlOn) RestoreControl(p);
 
   if (t.alternationActive) {

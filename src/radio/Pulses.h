@@ -41,6 +41,13 @@ bool WithinPulseReach(const Program& p, double fromMHz, double toMHz);
 // receiver stays on the start frequency.
 bool StartFollowsDownlink(const Program& p);
 
+// A radio reached through the radio daemon is put on the tracked satellite's
+// start frequency wherever the pulse tuning takes it to sit there: when the
+// satellite is taken (also at each switch of an alternation) and when its
+// tuning starts afresh after a pass, before its CAT file (which may then set
+// it otherwise). A satellite without a start frequency leaves it alone.
+void PutRadioOnStart(Program& p);
+
 // The frequency values of p.tracking.currentSatName from the frequency table
 // and a fresh start of the pulse tuning. A zero tuning step in the station
 // set-up means no pulse tuning for any satellite.

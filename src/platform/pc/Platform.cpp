@@ -109,6 +109,7 @@ void Platform::Wait(int64_t ms) {
   int64_t end = clock_->MonotonicMs() + ms;
   for (;;) {
     CheckSignal();
+    ports_.Service();
     int64_t left = end - clock_->MonotonicMs();
     if (left <= 0) break;
     if (frontEnd_->Virtual()) {
@@ -180,6 +181,7 @@ void Platform::GetTime(DosTime& time) {
     else { Present(); TakeKeys(0); }
   }
   lastTimeQueryMs_ = clock_->MonotonicMs();
+  ports_.Service();
   DosDate d;
   clock_->Now(d, time);
 }

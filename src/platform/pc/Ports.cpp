@@ -63,6 +63,10 @@ PortDevice* PortSpace::DeviceAt(uint16_t address) const {
   return r ? r->device.get() : nullptr;
 }
 
+void PortSpace::Service() {
+  for (const Range& r : ranges_) r.device->Service();
+}
+
 uint8_t PortSpace::In(uint16_t address) {
   const Range* r = Find(address);
   uint8_t v = r ? r->device->In(address - r->base) : kEmptyRead;

@@ -88,6 +88,10 @@ class PortDevice {
   virtual bool OutputFailed() const { return false; }
   // The run ends: give the hardware back (called once, before destruction).
   virtual void Close() {}
+  // A turn for a device that lives beside the run (a station daemon): it
+  // does what its connection allows now, never waiting. Given at each clock
+  // reading and wait of the platform, whether or not the port is used.
+  virtual void Service() {}
 };
 
 class PortSpace {
@@ -98,6 +102,8 @@ class PortSpace {
   uint8_t In(uint16_t address);
   void Out(uint16_t address, uint8_t value);
   PortDevice* DeviceAt(uint16_t address) const;
+  // Every device's turn (PortDevice::Service).
+  void Service();
 
   // Logs every access from now on as "ms in|out address value" (hexadecimal,
   // milliseconds of the clock since the log was opened). False when the

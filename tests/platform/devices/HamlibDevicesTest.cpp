@@ -274,7 +274,7 @@ TEST(RotctldUnit, AbsurdPositionsAreErrorRepliesAndAreNotSent) {
 // pulses then move nothing; the numbers shown fit the device line.
 TEST(RigctldReceiver, AbsurdFrequenciesAreErrorRepliesAndNumbersFitTheLine) {
   struct Case { const char* reply; const char* sent; const char* shown; } cases[] = {
-      {"145800500\n", "F 145795500", "145.800500 MHz"},
+      {"145800500\n", "F 145795500", "145.800 MHz"},  // to the 5 kHz step
       {"-145800500\n", nullptr, "not connected (error reply"},
       {"0\n", nullptr, "not connected (error reply"},
       {"RPRT -1\n", nullptr, "not connected (error reply"},
