@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/pc/Files.h"
+
 namespace platform {
 
 std::shared_ptr<DaemonLog> DaemonLog::Open(const std::string& path, std::function<int64_t()> runClockMs,
@@ -41,15 +43,9 @@ void DaemonLog::Fail(int error) {
 
 void DaemonLog::Close() {
   if (!file_) return;
-  const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-  int error = errno;
-  if (written) {
-    const bool closed = std::fclose(file_) == 0;
-    error = errno;
-    file_ = nullptr;
-    if (closed) return;
-  }
-  Fail(error);
+  const int error = CloseOutput(file_);
+  file_ = nullptr;
+  if (error) Fail(error);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -66,6 +67,14 @@ std::unique_ptr<LineReader> Files::OpenLines(std::string_view name, size_t capac
 namespace {
 constexpr char kEndOfFileMark = 0x1A;
 }  // namespace
+
+int CloseOutput(std::FILE* file) {
+  const bool written = std::fflush(file) == 0 && !std::ferror(file);
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return writeError ? writeError : EIO;
+  return closed ? 0 : errno;
+}
 
 LineReader::~LineReader() { std::fclose(file_); }
 

@@ -40,6 +40,11 @@ class LineReader {
   bool marked_ = false;   // the end-of-file mark was read
 };
 
+// An output the operator asked for (a log) closed at the end of the run:
+// what is still buffered is written and the file closed. 0, or the error
+// number of the write or close that failed (the file is closed either way).
+int CloseOutput(std::FILE* file);
+
 class Files {
  public:
   explicit Files(std::string directory = ".") : dir_(std::move(directory)) {}

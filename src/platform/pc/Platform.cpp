@@ -97,6 +97,9 @@ void Platform::Present() {
 }
 
 void Platform::TakeKeys(int timeoutMs) {
+  // The devices that live beside the run have their turn whenever the keys
+  // are looked at: at every clock reading and wait, and while a key is waited for.
+  ports_.Service();
   size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
   lastPollMs_ = clock_->CoarseMs();  // KeyPressed need not look again so soon
@@ -109,7 +112,6 @@ void Platform::Wait(int64_t ms) {
   int64_t end = clock_->MonotonicMs() + ms;
   for (;;) {
     CheckSignal();
-    ports_.Service();
     int64_t left = end - clock_->MonotonicMs();
     if (left <= 0) break;
     if (frontEnd_->Virtual()) {
@@ -181,7 +183,6 @@ void Platform::GetTime(DosTime& time) {
     else { Present(); TakeKeys(0); }
   }
   lastTimeQueryMs_ = clock_->MonotonicMs();
-  ports_.Service();
   DosDate d;
   clock_->Now(d, time);
 }

@@ -59,8 +59,9 @@ class Platform {
   void GetDate(DosDate& date);
   // The time of day. Returns no sooner than the pace after the previous
   // reading, so a loop keyed to the clock does not hold a processor core.
-  // Each reading, like each wait, gives the devices that live beside the run
-  // (the station daemons) their turn, whatever the ports are used for.
+  // Each reading, like each wait and each wait for a key, gives the devices
+  // that live beside the run (the station daemons) their turn, whatever the
+  // ports are used for.
   void GetTime(DosTime& time);
   void Delay(int ms);
   int64_t MonotonicMs() { return clock_->MonotonicMs(); }

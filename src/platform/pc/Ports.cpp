@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/pc/Clock.h"
+#include "platform/pc/Files.h"
 
 namespace platform {
 
@@ -143,15 +144,9 @@ void PortSpace::CloseDevices() {
   ranges_.clear();
   if (log_) {
     // What is still buffered is written now: a failure shows here.
-    const bool written = std::fflush(log_) == 0 && !std::ferror(log_);
-    int error = errno;
-    if (written) {
-      const bool closed = std::fclose(log_) == 0;
-      error = errno;
-      log_ = nullptr;
-      if (closed) return;
-    }
-    LogFailed(error);
+    const int error = CloseOutput(log_);
+    log_ = nullptr;
+    if (error) LogFailed(error);
   }
 }
 
