@@ -79,8 +79,9 @@ int LongestTrain(const Program& p) {
 
 bool WithinPulseReach(const Program& p, double fromMHz, double toMHz) {
   const double apart = std::fabs(fromMHz - toMHz);
+  // (A zero step gives no pulses at all: only the band counts then.)
   const double step = std::fabs(p.setup.tuningStepMHz);
-  return apart <= kPulseReachMHz && (step > 0 && std::round(apart / step) <= LongestTrain(p));
+  return apart <= kPulseReachMHz && (step == 0 || std::round(apart / step) <= LongestTrain(p));
 }
 
 bool StartFollowsDownlink(const Program& p) {
