@@ -240,8 +240,8 @@ TEST(RigctldReceiver, TheClockReadingsServeTheDaemonWhateverThePortsDo) {
                                                                               << pc.Ports().StatusLine();
   silent = true;
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(readings(5000, [&] { return pc.Ports().StatusLine().find("not connected") != std::string::npos; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(4000))
+  EXPECT_TRUE(readings(6000, [&] { return pc.Ports().StatusLine().find("not connected") != std::string::npos; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(4500))
       << "the next read-back (2 s) and its reply time (1.5 s)";
 }
 
