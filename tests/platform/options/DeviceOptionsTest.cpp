@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "control/Run.h"
@@ -16,6 +18,7 @@
 #include "platform/options/Options.h"
 #include "platform/pc/Text.h"
 #include "program/Variant.h"
+#include "support/Daemons.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -40,8 +43,9 @@ TEST(DeviceOptions, NoOutputWritesOverTheStationData) {
       {{"--port-log", dir + "/XPMODES.DTA"}, true, "a data file that is not there yet"},
       {{"--port-log", elsewhere + "/soft.log"}, true, "a symbolic link to a data file"},
       {{"--com1", "log:" + elsewhere + "/hard.log"}, true, "a second name of a data file"},
+      {{"--daemon-log", dir + "/rigtune.dta"}, true, "the daemon log is an output too"},
       {{"--port-log", dir + "/ports.log", "--com1", "log:" + dir + "/com1.log", "--screenshot",
-        elsewhere + "/RADAT.SAT"},
+        elsewhere + "/RADAT.SAT", "--daemon-log", dir + "/daemons.log"},
        false, "other names, and a data file's name in another directory"},
   };
   for (const Case& c : cases) {
@@ -239,6 +243,72 @@ TEST(DeviceOptions, WhatIsNoParallelPortIsToldSo) {
     EXPECT_NE(error.find(std::string(path) + " is no parallel port"), std::string::npos) << error;
     EXPECT_NE(error.find("/dev/parportN"), std::string::npos) << error;
     EXPECT_EQ(error.find("lp module"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A run bound to the radio daemon with --daemon-log: the platform reaches the
+// radio through it (the programs' seam), the log holds what the daemon
+// received and answered, and a log that cannot be written is refused at the
+// start or, failing later, makes the run's exit code that of a failure.
+TEST(DeviceOptions, TheRadioDaemonAndItsLog) {
+  testing_support::FakeDaemon daemon(testing_support::FakeDaemon::Kind::Replies, [](const std::string& cmd) {
+    return cmd == "f" ? std::string("145900000\n") : std::string("RPRT 0\n");
+  });
+  const std::string dir = testing_support::MakeTempDir("daemonlog");
+  const std::string rig = "rigctld:127.0.0.1:" + std::to_string(daemon.Port());
+  // refused: the refusal at the options; full: the log's file may not grow (as on a full disk).
+  struct Case { std::string log; const char* refused; bool full; } cases[] = {
+      {dir + "/daemons.log", nullptr, false},
+      {dir + "/no/such/folder/daemons.log", "cannot be written (No such file or directory)", false},
+      {"/dev/full", "is a device, not a plain file", false},
+      {dir + "/full.log", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    std::string error;
+    const OptionsResult parsed =
+        ParseOptions({"--display", "none", "--lpt1", "none", "--lpt2", "none", "--rig", rig, "--daemon-log", c.log}, o,
+                     error);
+    if (c.refused) {
+      EXPECT_EQ(parsed, OptionsResult::Error) << c.log;
+      EXPECT_EQ(error, "--daemon-log " + c.log + ": " + c.refused + "; name a plain file");
+      continue;
+    }
+    ASSERT_EQ(parsed, OptionsResult::Run) << error;
+    // A write beyond the limit fails with EFBIG; the signal it raises is
+    // blocked, and taken before it is unblocked again.
+    sigset_t xfsz;
+    sigemptyset(&xfsz);
+    sigaddset(&xfsz, SIGXFSZ);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    if (c.full) {
+      pthread_sigmask(SIG_BLOCK, &xfsz, nullptr);
+      const rlimit none{0, before.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &none);
+    }
+    auto p = MakePlatform(o, error);
+    ASSERT_TRUE(p) << c.log << ": " << error;
+    ASSERT_TRUE(p->Rig());
+    EXPECT_TRUE(p->Rig()->Command("M FM 15000"));
+    p->Shutdown();
+    if (c.full) {
+      setrlimit(RLIMIT_FSIZE, &before);
+      const timespec now{0, 0};
+      while (sigtimedwait(&xfsz, nullptr, &now) == SIGXFSZ) {
+      }
+      pthread_sigmask(SIG_UNBLOCK, &xfsz, nullptr);
+    }
+    EXPECT_EQ(p->OutputFailed(), c.full) << c.log;
+    if (c.full) continue;
+    const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(c.log);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* line : {" rig ! connected to 127.0.0.1:", " rig > M FM 15000\n", " rig < RPRT 0\n"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
 }
 
