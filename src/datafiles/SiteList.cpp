@@ -11,22 +11,6 @@
 
 namespace {
 
-struct Site {
-  std::string name;  // CP437, as stored (up to 15 characters)
-  double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
-};
-
-Site SiteOf(const RecordBuffer& r) {
-  Site s;
-  s.name = ReadShortString(r, 0, 15);
-  s.latitudeDeg = DecodeFloat48(r, 16);
-  s.longitudeDeg = DecodeFloat48(r, 22);
-  s.heightM = DecodeFloat48(r, 28);
-  return s;
-}
-
-bool SiteUsed(const Site& s) { return s.name.size() > 1; }
-
 // The flag of the mode file's first record that takes site record 0 without
 // asking. The file must hold all seven schedule records: one cut short is
 // refused here rather than when a satellite is taken during tracking.
@@ -130,6 +114,17 @@ void ConfirmSite(Program& p, const Site& site) {
 }
 
 }  // namespace
+
+Site SiteOf(const RecordBuffer& r) {
+  Site s;
+  s.name = ReadShortString(r, 0, 15);
+  s.latitudeDeg = DecodeFloat48(r, 16);
+  s.longitudeDeg = DecodeFloat48(r, 22);
+  s.heightM = DecodeFloat48(r, 28);
+  return s;
+}
+
+bool SiteUsed(const Site& s) { return s.name.size() > 1; }
 
 Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heightM) {
   Station s;

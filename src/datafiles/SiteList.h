@@ -5,6 +5,7 @@
 #include <string>
 
 #include "datafiles/Float48.h"
+#include "datafiles/RecordFile.h"
 
 struct Program;
 
@@ -18,6 +19,15 @@ struct Station {
 
 constexpr int kSiteRecordSize = 34;
 constexpr int kSiteRecords = 6;
+
+// One record of SITELIST.DTA as stored.
+struct Site {
+  std::string name;  // CP437, as stored (up to 15 characters)
+  double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
+};
+Site SiteOf(const RecordBuffer& record);
+// A record holds a site when its name has more than one character.
+bool SiteUsed(const Site& s);
 
 // Position in degrees and metres -> Station (radians, kilometres, sines and cosines).
 Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heightM);
