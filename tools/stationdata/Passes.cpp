@@ -170,12 +170,14 @@ void SatellitePasses(const PlanRequest& rq, const Station& station, const PlanSa
   const std::string name = text::ToUtf8(s.name);
   const double epoch = EpochOnScale(s.elements, x.scaleYear);
   EpochDate(x.clock, s.elements);
-  const std::string epochDate = std::to_string(FullYear(x.scaleYear)) + "-" +
+  const std::string epochDate = std::to_string(FullYear(static_cast<int>(std::lround(s.elements.epochYear)))) + "-" +
                                 TwoDigits(static_cast<int>(x.clock.epochMonth)) + "-" +
                                 TwoDigits(static_cast<int>(x.clock.epochDayOfMonth));
   if (x.clock.now < epoch) {
-    plan.refusals.push_back(name + ": the window starts before the epoch of its element set (" + epochDate +
-                            "), where the programs refuse to start; left out");
+    const long minute = static_cast<long>(std::floor((s.elements.epochDay - std::floor(s.elements.epochDay)) * 1440));
+    plan.refusals.push_back(name + ": the window starts before the epoch of its element set (" + epochDate + " " +
+                            TwoDigits(static_cast<int>(minute / 60)) + ":" + TwoDigits(static_cast<int>(minute % 60)) +
+                            " UTC), where the programs refuse to start; left out");
     return;
   }
   if (x.clock.now - epoch > kOldAfterDays)
@@ -378,18 +380,21 @@ StationCatalogue ReadStationCatalogue(const std::string& directory, const Varian
     const std::string shown = text::KeepFirst(name, kCatalogueNameLength);
     if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
   }
+  // The mode file in the program's records: seven at least, as the programs
+  // check at start. A file of the other program's records is refused too,
+  // though MIRVALO would read its first record and then misaligned ones.
+  const std::vector<uint8_t> modeBytes = DataFile(files, "XPMODES.DTA", "stationdata build");
+  const int own = variant.modeRecordSize, other = own == 789 ? 67 : 789;
+  const size_t size = modeBytes.size();
+  const bool others = size >= static_cast<size_t>(kModeRecords) * other && size % other == 0 && size % own != 0;
+  if (size < static_cast<size_t>(kModeRecords) * own || others)
+    throw ToolError(PathIn(directory, "XPMODES.DTA") + ": " + std::to_string(size) + " bytes, not the " +
+                    Records(kModeRecords, own) + " " + variant.name + " reads" +
+                    (others ? std::string("; it holds ") + (other == 789 ? "ORVELA" : "MIRVALO") +
+                                  "'s records (--program " + (other == 789 ? "orvela" : "mirvalo") + ")"
+                            : ""));
   RecordFile modes;
-  if (!modes.Open(files, "XPMODES.DTA", variant.modeRecordSize)) DataFile(files, "XPMODES.DTA", "stationdata build");
-  if (modes.RecordCount() < kModeRecords) {
-    const size_t size = DataFile(files, "XPMODES.DTA", "stationdata build").size();
-    const int other = variant.modeRecordSize == 789 ? 67 : 789;
-    std::string what = PathIn(directory, "XPMODES.DTA") + ": " + std::to_string(size) + " bytes, not the " +
-                       Records(kModeRecords, variant.modeRecordSize) + " " + variant.name + " reads";
-    if (size >= static_cast<size_t>(kModeRecords) * other && size % other == 0)
-      what += "; it holds " + std::string(other == 789 ? "ORVELA" : "MIRVALO") + "'s records (--program " +
-              (other == 789 ? "orvela" : "mirvalo") + ")";
-    throw ToolError(what);
-  }
+  modes.Open(files, "XPMODES.DTA", own);
   for (const std::string& name : names) {
     int selected = -1;
     for (int i = 0; i < kElementRecords; ++i) {
