@@ -14,7 +14,7 @@ namespace stationdata {
 
 namespace {
 
-constexpr int kCentreX = 320, kCentreY = 256, kRadius = 208;
+constexpr int kCentreX = 320, kCentreY = 248, kRadius = 200;
 constexpr double kRadiansPerDegree = 1 / 57.295779;
 // The tracks' colours, in turn: the screen's bright colours first; black (the
 // sky), dark grey (the rings), light grey (the horizon) and white (the
@@ -25,10 +25,10 @@ struct Pixel {
   int x, y;
 };
 
-// Where an azimuth and elevation lie on the plot; below the horizon is on it.
+// Where an azimuth and elevation lie on the plot (a negative elevation
+// outside the horizon circle).
 Pixel OnPlot(double azimuthDeg, double elevationDeg) {
-  const double el = elevationDeg < 0 ? 0 : elevationDeg > 90 ? 90 : elevationDeg;
-  const double r = kRadius * (90 - el) / 90, az = azimuthDeg * kRadiansPerDegree;
+  const double r = kRadius * (90 - elevationDeg) / 90, az = azimuthDeg * kRadiansPerDegree;
   return {kCentreX + static_cast<int>(std::lround(r * std::sin(az))),
           kCentreY - static_cast<int>(std::lround(r * std::cos(az)))};
 }
@@ -69,10 +69,12 @@ bool WriteSkyPlot(const std::string& path, const std::string& title, const std::
   for (const PlannedPass& p : passes) {
     d.SetColour(kTrackColours[n++ % (sizeof kTrackColours / sizeof kTrackColours[0])]);
     if (p.track.empty()) continue;
-    Pixel last = OnPlot(p.track.front().azimuthDeg, p.track.front().elevationDeg);
+    // The first and the last step lie a little below the horizon: on it.
+    auto onSky = [](const SkyPoint& s) { return OnPlot(s.azimuthDeg, s.elevationDeg < 0 ? 0 : s.elevationDeg); };
+    Pixel last = onSky(p.track.front());
     for (int dy = -1; dy <= 1; ++dy) d.Line(last.x - 1, last.y + dy, last.x + 1, last.y + dy);
     for (const SkyPoint& s : p.track) {
-      const Pixel q = OnPlot(s.azimuthDeg, s.elevationDeg);
+      const Pixel q = onSky(s);
       d.Line(last.x, last.y, q.x, q.y);
       last = q;
     }
@@ -83,10 +85,10 @@ bool WriteSkyPlot(const std::string& path, const std::string& title, const std::
   d.SetColour(7);
   Ring(d, 0);
   d.SetColour(15);
-  Centred(d, OnPlot(0, -12), "N");
-  Centred(d, OnPlot(90, -12), "E");
-  Centred(d, OnPlot(180, -12), "S");
-  Centred(d, OnPlot(270, -12), "W");
+  Centred(d, OnPlot(0, -8), "N");
+  Centred(d, OnPlot(90, -8), "E");
+  Centred(d, OnPlot(180, -8), "S");
+  Centred(d, OnPlot(270, -8), "W");
   d.OutTextXY(8, 8, text::KeepFirst(text::Dos(title), 78));
   return platform::WritePng(platform::RenderFrame(d), path, error);
 }
