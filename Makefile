@@ -44,7 +44,7 @@ build: deps
 # The benchmarks in a Release build and the peers beside them (README, "Performance").
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_orbit bench_search bench_tracking
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_orbit bench_search bench_tracking bench_passes
 	@sh bench/peer_sgp4.sh $(BENCH_BUILD)/peer-sgp4
 	@sh bench/peer_js.sh $(BENCH_BUILD)/peer-js
 	/usr/bin/python3 bench/run_bench.py $(BENCH_BUILD) $(BENCH_ROUNDS)
