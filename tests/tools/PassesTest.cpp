@@ -256,17 +256,6 @@ std::string SkyfieldPython() {
   return "";
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* f = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
-
 long SecondsOf(const std::string& iso) {  // January 2018
   return std::stol(iso.substr(8, 2)) * 86400 + std::stol(iso.substr(11, 2)) * 3600 + std::stol(iso.substr(14, 2)) * 60 +
          std::stol(iso.substr(17, 2));
@@ -278,7 +267,7 @@ long SecondsOf(const std::string& iso) {  // January 2018
 TEST(Passes, TheIssPassesOfAWeekAgreeWithSkyfield) {
   const std::string python = SkyfieldPython();
   if (python.empty()) GTEST_SKIP() << "skyfield is not installed (make bench-deps installs it)";
-  const std::string reference = Output(python + " " + STATION_SOURCE_DIR + "/tests/tools/data/skyfield_passes.py " +
+  const std::string reference = testing_support::Shell(python + " " + STATION_SOURCE_DIR + "/tests/tools/data/skyfield_passes.py " +
                                        ExampleStation() + "/amateur.tle ISS 60.1867 24.8283 30 2018-01-21T11:34:00 7");
   const json theirs = json::parse(reference);
   const CliResult r = RunCli(With(kReadmeWindow, {"--hours", "168", "--select", "ISS", "--json"}));
