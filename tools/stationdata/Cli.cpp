@@ -323,7 +323,8 @@ int Passes(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    const bool help = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    if (args.empty() || help || args[0] == "help") {
       (args.empty() ? err : out) << kUsage;
       return args.empty() ? 2 : 0;
     }
