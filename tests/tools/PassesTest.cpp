@@ -191,9 +191,11 @@ TEST(Passes, RefusedInputs) {
       {With(kReadmeWindow, {"--hours", "0"}), 2, "stationdata: --hours: the window needs a length above 0\n"},
       {With(kReadmeWindow, {"--min-el", "x"}), 2, "stationdata: --min-el: \"x\" is not a number\n"},
       {{"passes", "--from", "2018-02-30T00:00:00"}, 2,
-       "stationdata: --from: \"2018-02-30T00:00:00\" is not a UTC date and time YYYY-MM-DDTHH:MM:SS\n"},
+       "stationdata: --from: \"2018-02-30T00:00:00\" is not a UTC date and time YYYY-MM-DDTHH:MM:SS of the years "
+       "1986-2085\n"},
       {{"passes", "--from", "2090-01-01T00:00:00"}, 2,
-       "stationdata: --from: the year 2090 is outside 1986-2085, the programs' years\n"},
+       "stationdata: --from: \"2090-01-01T00:00:00\" is not a UTC date and time YYYY-MM-DDTHH:MM:SS of the years "
+       "1986-2085\n"},
       {With(kReadmeWindow, {"--site", "7"}), 2, "stationdata: --site: \"7\" is not a site number 1-6\n"},
       {With(kReadmeWindow, {"--site", "1", "--position", "60,25,0"}), 2,
        "stationdata: --site and --position name the station twice: give one\n"},

@@ -21,9 +21,11 @@ const char* const kUsage =
     "usage:\n"
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
     "      the data files of a station from its description\n"
-    "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
+    "  stationdata tle FILE... [--out DIR] [--select ITEM|NAME=ITEM,...]\n"
     "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
-    "      OMM files in JSON, CSV or XML (each file's form told by its content)\n"
+    "      OMM files in JSON, CSV or XML (each file's form told by its content);\n"
+    "      an ITEM chooses a set by its name, its designation in parentheses, the\n"
+    "      part before them or its catalogue number, and NAME=ITEM stores it as NAME\n"
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
@@ -115,7 +117,7 @@ int Elements(const Arguments& a, std::ostream& out) {
     std::string name;
     std::istringstream in(s->second);
     while (std::getline(in, name, ','))
-      if (!name.empty()) select.push_back(name);
+      if (name.find_first_not_of(" \t") != std::string::npos) select.push_back(name);
     if (select.empty()) throw Usage("--select needs satellite names");
   }
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
@@ -193,11 +195,13 @@ UtcInstant FromOption(const Arguments& a) {
     std::string text = f->second;
     if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.pop_back();
     if (!platform::ParseClockStart(text, at.year, at.month, at.day, at.hour, at.minute, at.second))
-      throw BadOption("--from: \"" + f->second + "\" is not a UTC date and time YYYY-MM-DDTHH:MM:SS");
+      throw BadOption("--from: \"" + f->second + "\" is not a UTC date and time YYYY-MM-DDTHH:MM:SS of the years " +
+                      std::to_string(platform::kFirstYear) + "-" + std::to_string(platform::kLastYear));
   }
-  // The programs' two-digit years stand for 1986-2085.
-  if (at.year < 1986 || at.year > 2085)
-    throw BadOption("--from: the year " + std::to_string(at.year) + " is outside 1986-2085, the programs' years");
+  // The programs' two-digit years stand for these years only.
+  if (at.year < platform::kFirstYear || at.year > platform::kLastYear)
+    throw BadOption("--from: the year " + std::to_string(at.year) + " is outside the programs' years " +
+                    std::to_string(platform::kFirstYear) + "-" + std::to_string(platform::kLastYear));
   return at;
 }
 

@@ -90,10 +90,9 @@ struct Tracked {
   }
   double At() const { return FromEpoch1986(clock.now, scaleYear); }
   SkyPoint Point() const { return {track.azimuthRad * kDegrees, track.elevation}; }
-  // The mode display's text at the current instant.
+  // The mode display's text at the current instant, in the year that holds it.
   std::string Mode(bool timedPeriods) const {
-    const double yearOffset = DaysFromYearToYear(scaleYear, static_cast<int>(t.displayYear));
-    return ModeInForceText(satellite->modes, timedPeriods, orbit.phase, clock.now, yearOffset);
+    return ModeInForceText(satellite->modes, timedPeriods, orbit.phase, clock.now, YearOffsetOfDay(scaleYear, clock.now));
   }
 };
 

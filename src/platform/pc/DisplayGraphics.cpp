@@ -147,8 +147,8 @@ bool Display::DrawCellPixels(int col, int row) {
 }
 
 // Whether a cell still shows the character the DOS output drew there: at
-// least three quarters of its glyph's pixels in the glyph colour and of the
-// rest still blank. A mark crossing the cell leaves the character readable
+// least half of its glyph's pixels in the glyph colour and at least half of
+// the rest still blank. A mark crossing the cell leaves the character readable
 // in the pixels, and so in the text; an image put back, a clear or a bar
 // over it does not.
 bool Display::GlyphIntact(int col, int row) const {
