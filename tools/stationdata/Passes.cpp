@@ -30,8 +30,6 @@ constexpr double kOldAfterDays = 14;       // as the programs' notice of an old 
 // Days from 1 January 1986 0h UTC of a day number on a scale.
 double FromEpoch1986(double now, int scaleYear) { return now - 1 + DaysFromYearToYear(86, scaleYear); }
 
-std::string TwoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
-
 // One satellite as the program holds it while tracking it: the station, the
 // element set taken at an instant, the display clock and the search's and
 // the alternation's fields of the tracking state.
@@ -168,15 +166,17 @@ void SatellitePasses(const PlanRequest& rq, const Station& station, const PlanSa
   x.StartClock(rq.from);
   const std::string name = text::ToUtf8(s.name);
   const double epoch = EpochOnScale(s.elements, x.scaleYear);
+  // The epoch as a date and a time of day.
   EpochDate(x.clock, s.elements);
-  const std::string epochDate = std::to_string(FullYear(static_cast<int>(std::lround(s.elements.epochYear)))) + "-" +
-                                TwoDigits(static_cast<int>(x.clock.epochMonth)) + "-" +
-                                TwoDigits(static_cast<int>(x.clock.epochDayOfMonth));
+  const long epochMinute =
+      static_cast<long>(std::floor((s.elements.epochDay - std::floor(s.elements.epochDay)) * 1440));
+  const ShownTime epochAt{FullYear(static_cast<int>(std::lround(s.elements.epochYear))),
+                          static_cast<int>(x.clock.epochMonth), static_cast<int>(x.clock.epochDayOfMonth),
+                          static_cast<int>(epochMinute / 60 * 100 + epochMinute % 60)};
+  const std::string epochDate = epochAt.Date();
   if (x.clock.now < epoch) {
-    const long minute = static_cast<long>(std::floor((s.elements.epochDay - std::floor(s.elements.epochDay)) * 1440));
     plan.refusals.push_back(name + ": the window starts before the epoch of its element set (" + epochDate + " " +
-                            TwoDigits(static_cast<int>(minute / 60)) + ":" + TwoDigits(static_cast<int>(minute % 60)) +
-                            " UTC), where the programs refuse to start; left out");
+                            epochAt.Time() + " UTC), where the programs refuse to start; left out");
     return;
   }
   if (x.clock.now - epoch > kOldAfterDays)
@@ -262,9 +262,9 @@ bool Earlier(const PlannedPass& a, const PlannedPass& b) {
 }  // namespace
 
 std::string ShownTime::Date() const {
-  return std::to_string(year) + "-" + TwoDigits(month) + "-" + TwoDigits(day);
+  return std::to_string(year) + "-" + text::TwoDigitsZero(month) + "-" + text::TwoDigitsZero(day);
 }
-std::string ShownTime::Time() const { return TwoDigits(hhmm / 100) + ":" + TwoDigits(hhmm % 100); }
+std::string ShownTime::Time() const { return text::TwoDigitsZero(hhmm / 100) + ":" + text::TwoDigitsZero(hhmm % 100); }
 std::string ShownTime::Iso() const { return Date() + "T" + Time() + ":00Z"; }
 
 PassPlan PlanPasses(const PlanRequest& rq) {
