@@ -28,14 +28,20 @@ Site SiteOf(const RecordBuffer& r) {
 bool SiteUsed(const Site& s) { return s.name.size() > 1; }
 
 // The flag of the mode file's first record that takes site record 0 without
-// asking. The file must hold all seven schedule records: one cut short is
-// refused here rather than when a satellite is taken during tracking.
+// asking. The file must hold all seven schedule records of the program's
+// size: one cut short, or the other program's (whose records would be read
+// as wrong schedules), is refused here, with the sizes on standard error,
+// rather than when a satellite is taken during tracking.
 bool ReadUseFirstSite(Program& p) {
   RecordFile modes;
   RecordBuffer record;
-  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || modes.RecordCount() < kModeRecords ||
-      !modes.Read(0, record))
+  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize))
     FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
+  if (const std::string fault = ModeFileSizeFault(p.variant, modes.Bytes()); !fault.empty()) {
+    p.platform.Notices().Tell(fault);
+    FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
+  }
+  if (!modes.Read(0, record)) FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
   bool use = ReadByte(record, 2) != 0;
   modes.Close();
   return use;
