@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang
 
 .PHONY: run test build configure deps bench-deps bench install-packages clean fuzz fuzz-deps fuzz-build \
-        install uninstall
+        install install-files uninstall
 
 deps:
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
@@ -78,10 +78,18 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALLED ?= $(BUILD)/installed-files.txt
 
+# CMake's manifest names the files without DESTDIR: the list kept has it in front.
+STAGE = $(abspath $(DESTDIR))
+
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target orvela mirvalo stationdata
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@cat $(BUILD)/install_manifest.txt $$(test -f $(INSTALLED) && echo $(INSTALLED)) | sort -u > $(INSTALLED).new
+	@$(MAKE) --no-print-directory install-files
+
+# The files of a build already made (the install test runs this on its own build).
+install-files:
+	DESTDIR="$(STAGE)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@awk -v d="$(STAGE)" 'd != "" && index($$0, d "/") != 1 { $$0 = d $$0 } { print }' \
+	  $(BUILD)/install_manifest.txt | cat - $$(test -f $(INSTALLED) && echo $(INSTALLED)) | sort -u > $(INSTALLED).new
 	@mv $(INSTALLED).new $(INSTALLED)
 
 uninstall:
