@@ -42,21 +42,6 @@ void CopyPeriods(ModeSchedule& s, const RecordBuffer& r) {
 
 }  // namespace
 
-std::string ModeFileSizeFault(const Variant& v, size_t bytes) {
-  const size_t size = static_cast<size_t>(v.modeRecordSize);
-  const Variant& other = v.IsOrvela() ? kMirvalo : kOrvela;
-  const size_t otherSize = static_cast<size_t>(other.modeRecordSize);
-  const std::string expected = std::string(v.name) + " reads " + std::to_string(kModeRecords) + " records of " +
-                               std::to_string(size) + " bytes (" + std::to_string(size * kModeRecords) + " bytes)";
-  const std::string head = "XPMODES.DTA: " + std::to_string(bytes) + " bytes";
-  if (bytes % size == 0 && bytes >= size * kModeRecords) return "";
-  if (bytes > 0 && bytes % otherSize == 0)
-    return head + ", records of " + std::to_string(otherSize) + " bytes (" + other.name + "'s mode file), but " + expected + "; write it with stationdata build --program " + v.commandName;
-  if (bytes % size == 0)
-    return head + ", " + std::to_string(bytes / size) + " records of " + std::to_string(size) + " bytes, but " + expected;
-  return head + ", no whole number of " + std::to_string(size) + "-byte records: " + expected;
-}
-
 void ClearPhaseRanges(ModeSchedule& s) {
   for (std::string& n : s.modeNames) n.clear();
   s.phaseLimits.fill(0);

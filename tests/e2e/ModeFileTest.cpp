@@ -74,6 +74,7 @@ TEST(ModeFile, WrongRecordSizeIsRefusedAtStartWithTheSizes) {
     testing_support::WriteFile(dir, "XPMODES.DTA", std::vector<uint8_t>(c.modes.begin(), c.modes.end()));
     auto run = MakeRunAt(*c.program, dir, 2018, 1, 21, 11, 34, 0, 500);
     run->rig.keys->Type("e1\re5\r");
+    run->rig.keys->PressAt(30000, F10);  // ends a run that took the file
     RunStart(*run);
     EXPECT_EQ(run->exitCode, 1);
     EXPECT_EQ(run->program->tracking.currentSatName, "") << "refused before the satellite choice";

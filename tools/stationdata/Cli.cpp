@@ -156,13 +156,13 @@ int Dump(const Arguments& a, std::ostream& out) {
   std::string text;
   for (const std::string& f : a.files) {
     std::optional<FileKind> kind = as ? as : KindFromFileName(f);
-    if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
     if (!text.empty()) text += "\n";
-    if (*kind == FileKind::Map && several && !as) {
+    if (kind == FileKind::Map && several && !as) {
       text += "# " + f + ": the world map, left out (stationdata dump " + f + " prints it); build keeps the file\n";
       continue;
     }
     std::string s = ReadWhole(f);
+    if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
     text += DumpFile(*kind, std::vector<uint8_t>(s.begin(), s.end()), f);
   }
   out << text;
