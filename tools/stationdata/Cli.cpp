@@ -15,14 +15,16 @@ namespace {
 const char* const kUsage =
     "usage:\n"
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
-    "      the data files of a station from its description\n"
+    "      the data files of a station from its description (without [modes],\n"
+    "      a mode file with no schedules where the station has none)\n"
     "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
     "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
     "      OMM files in JSON, CSV or XML (each file's form told by its content)\n"
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
-    "      a data file as the description that builds it\n";
+    "      data files as the description that builds them (the map only when\n"
+    "      it is the one file, or with --as map)\n";
 
 struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
