@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES = cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev \
-                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils nlohmann-json3-dev libpugixml-dev \
+                  libbenchmark-dev libsdl2-dev tmux libhamlib-utils nlohmann-json3-dev libpugixml-dev tzdata \
                   man-db groff-base
 
 # Only for `make bench`: the peers measured beside the benchmarks (Debian's

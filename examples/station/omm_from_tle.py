@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The example's element sets in the OMM forms (JSON and CSV) that tracking
-sites publish, written from the same values as amateur.tle:
+sites publish, written from the same values as amateur.tle, and (given a
+fourth file) the same sets once more in JSON under the names the sites
+publish them with today, longer than the 13 characters of the catalogue:
 
-    python3 omm_from_tle.py amateur.tle amateur.json amateur.csv
+    python3 omm_from_tle.py amateur.tle amateur.json amateur.csv published.json
 
 The epoch's day fraction of eight decimals is a whole number of
 microseconds, so the EPOCH text holds exactly the two-line set's epoch."""
@@ -15,6 +17,15 @@ KEYWORDS = ["OBJECT_NAME", "OBJECT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", 
             "RA_OF_ASC_NODE", "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE",
             "CLASSIFICATION_TYPE", "NORAD_CAT_ID", "ELEMENT_SET_NO", "REV_AT_EPOCH", "BSTAR",
             "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"]
+
+
+# The published names of the example's satellites, by catalogue number:
+# most a project name with the amateur designation in parentheses.
+PUBLISHED_NAMES = {
+    7530: "OSCAR 7 (AO-7)", 14781: "UOSAT 2 (UO-11)", 24278: "JAS-2 (FO-29)", 22825: "EYESAT A (AO-27)",
+    27607: "SAUDISAT 1C (SO-50)", 25544: "ISS (ZARYA)", 27844: "CUTE-1 (CO-55)", 39444: "FUNCUBE-1 (AO-73)",
+    40967: "FOX-1A (AO-85)", 43017: "RADFXSAT (FOX-1B)",
+}
 
 
 def exponent_field(text):
@@ -59,17 +70,23 @@ def omm(name, line1, line2):
     }
 
 
-def main(tle, json_out, csv_out):
-    lines = [l.rstrip("\r\n") for l in open(tle) if l.strip()]
-    sets = [omm(lines[i].strip(), lines[i + 1], lines[i + 2]) for i in range(0, len(lines), 3)]
-    with open(json_out, "w") as f:
+def write_json(sets, path):
+    with open(path, "w") as f:
         json.dump(sets, f, indent=2)
         f.write("\n")
+
+
+def main(tle, json_out, csv_out, published_out=None):
+    lines = [l.rstrip("\r\n") for l in open(tle) if l.strip()]
+    sets = [omm(lines[i].strip(), lines[i + 1], lines[i + 2]) for i in range(0, len(lines), 3)]
+    write_json(sets, json_out)
     with open(csv_out, "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=KEYWORDS, lineterminator="\n")
         w.writeheader()
         w.writerows(sets)
+    if published_out:
+        write_json([dict(s, OBJECT_NAME=PUBLISHED_NAMES[s["NORAD_CAT_ID"]]) for s in sets], published_out)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

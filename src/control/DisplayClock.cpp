@@ -30,7 +30,8 @@ void UpdateDisplayClock(Program& p) {
         t.displayDay = 1;
       }
     } else if (t.displayDay > 31) {
-      t.displayYear += 1;
+      // Two digits of the year: the year after 99 is 0.
+      t.displayYear = t.displayYear >= 99 ? 0 : t.displayYear + 1;
       t.displayMonth = 1;
       t.displayDay = 1;
       double q = t.displayYear / 4.0;

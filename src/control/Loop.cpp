@@ -300,14 +300,7 @@ PassResult TrackingPass(Program& p) {
 
   // 18: the clock gives the next instant.
   ReadClock(p);
-  ClockState& c = p.clock;
-  if (c.utcHours < c.previousClockHours) {
-    c.clockDayCount += 1;
-    c.previousClockHours = 0;
-  } else {
-    c.previousClockHours = c.utcHours;
-  }
-  p.clock.now = c.clockDayCount + c.utcHours / 24.0;
-  WriteDosTextAt(p, 36, orvela ? 23 : 12, c.clockText);
+  FollowClockReading(p.clock);
+  WriteDosTextAt(p, 36, orvela ? 23 : 12, p.clock.clockText);
   return PassResult::Continue;
 }

@@ -45,8 +45,11 @@ void ShowCalibrationToDevices(Program& p, const RotatorCalibration& c) {
 // daemons) speak degrees and hertz: they need the calibration before the
 // controller check and the tuning step, both read here without a word when
 // the files can be read. The program's own reading of the files comes later,
-// in its place, with its messages.
+// in its place, with its messages. The PC clock of a computer that keeps UTC
+// is set at the station's time by the set-up's difference from UTC, the
+// difference the clock reading takes off again.
 void HandStationToDevices(Program& p) {
+  p.platform.SetClockDifference(p.setup.utcOffsetHours);
   p.platform.Ports().SetTuningStepMHz(p.setup.tuningStepMHz);
   RotatorCalibration early;
   if (ReadRotatorCalibration(p.platform.FileSystem(), early)) ShowCalibrationToDevices(p, early);

@@ -23,13 +23,13 @@ struct ClockState {
   double utcYear2 = 0;
   int utcMonth = 1;
   double utcDayOfMonth = 1, utcDayOfYear = 1;
-  int leapYear = 0;
+  int leapYear = 0;             // of the display calendar's year: set by the first reading, then at each year end
   int utcHour = 0;              // normally 0-23
   unsigned minute = 0, second = 0;
   double utcHours = 0;          // utcHour + minute / 60 + second / 3600
-  double clockDayCount = 0;     // whole days of the reading's date on the scale (first reading)
-  double previousClockHours = 0;
-  double yearOffsetDays = 0;    // day number of 1 January 0h of the UTC year, less 1
+  double clockDayCount = 0;     // whole days of the clock's day on the scale (set at the first reading)
+  double previousClockHours = 0;  // utcHours of the reading before
+  double yearOffsetDays = 0;    // day number of 1 January 0h of the year of `now`, less 1
   std::string clockText = std::string(10, ' ');  // " hh.mm.ss "
   bool firstReading = false;
 
@@ -48,7 +48,8 @@ struct ClockState {
 extern const int daysBeforeMonth[14];
 extern const int monthLength[13];
 
-// Two-digit years: 86-99 are 1986-1999, 00-85 are 2000-2085.
+// Two-digit years: 86-99 are 1986-1999, 00-85 are 2000-2085 (the years of
+// platform::kFirstYear to kLastYear).
 int FullYear(int year2);
 // Leap years of the two-digit calendar (every fourth; right for 1901-2099).
 bool IsLeapYear2(int year2);
@@ -64,6 +65,28 @@ void ReadDate(Program& p);
 // the element set's epoch year.
 void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours, int epochYear2);
 void ReadClock(Program& p);
+// The clock reads the time of day alone, so a reading that goes back is
+// either midnight passed or the clock set back (an NTP step, a hand
+// correction). A correction moves the clock by seconds, or by the few hours
+// of a clock set in another zone's time; midnight shows as a fall of nearly a
+// whole day, less only the time between the two readings, which is a fraction
+// of a second while the loop runs and hours only while it was held (the
+// computer suspended, a correction being typed). A fall of up to a quarter of
+// a day is therefore the clock set back, and a larger one midnight: so
+// corrections of up to 6 h and pauses of up to 18 h are both read right.
+constexpr double kClockCorrectionHours = 6.0;
+// The time from one reading's UTC hours to the next one's: negative when the
+// clock was set back by up to kClockCorrectionHours (also over midnight),
+// otherwise the time forward, over midnight when the hours fell.
+double ClockHoursBetween(double fromHours, double toHours);
+// The reading just taken gives the next instant: the day count moves on by a
+// day when midnight passed (back by one when the clock was set back over
+// midnight), `now` is the day count plus the reading's hours, and
+// yearOffsetDays that of the year holding `now`.
+void FollowClockReading(ClockState& c);
+// The day number of 1 January 0h, less 1, of the year that holds a day
+// number, on the scale of a two-digit year.
+double YearOffsetOfDay(int scaleYear2, double dayNumber);
 // epochMonth and epochDayOfMonth: the calendar date of the element set's epoch.
 void EpochDate(ClockState& c, const ElementSet& e);
 void EpochDate(Program& p);

@@ -12,7 +12,7 @@ const int monthLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 int FullYear(int year2) {
   year2 = ((year2 % 100) + 100) % 100;
-  return year2 >= 86 ? 1900 + year2 : 2000 + year2;
+  return year2 >= platform::kFirstYear % 100 ? 1900 + year2 : 2000 + year2;
 }
 
 bool IsLeapYear2(int year2) { return FullYear(year2) % 4 == 0; }
@@ -96,18 +96,21 @@ void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours,
     c.utcHour -= 24;
     DayForward(c);
   }
-  c.leapYear = IsLeapYear2(static_cast<int>(c.utcYear2)) ? 1 : 0;
-  c.utcDayOfYear = daysBeforeMonth[c.utcMonth] + c.utcDayOfMonth + (c.utcMonth > 2 ? c.leapYear : 0);
+  const int leap = IsLeapYear2(static_cast<int>(c.utcYear2)) ? 1 : 0;
+  c.utcDayOfYear = daysBeforeMonth[c.utcMonth] + c.utcDayOfMonth + (c.utcMonth > 2 ? leap : 0);
   c.utcHours = c.utcHour + c.minute / 60.0 + c.second / 3600.0;
 
   if (c.firstReading) {
     c.scaleYear = epochYear2;
     c.scaleSet = true;
-  }
-  const int scaleYear = c.scaleSet ? c.scaleYear : epochYear2;
-  // The scale counts the calendar's own days from its year to the clock's.
-  c.yearOffsetDays = DaysFromYearToYear(scaleYear, static_cast<int>(c.utcYear2));
-  if (c.firstReading) {
+    // The scale counts the calendar's own days from its year to the clock's.
+    // Later readings keep the date read at start: the year in force is then
+    // the one that holds `now` (FollowClockReading).
+    c.yearOffsetDays = DaysFromYearToYear(c.scaleYear, static_cast<int>(c.utcYear2));
+    // The display calendar starts from this date; its own year end keeps the
+    // leap flag of the year in force from then on (the date read at start
+    // stays the start date for the whole run).
+    c.leapYear = leap;
     c.clockDayCount = c.yearOffsetDays + c.utcDayOfYear;
     c.now = c.clockDayCount + c.utcHours / 24.0;
     c.previousClockHours = c.utcHours;
@@ -120,6 +123,30 @@ void ReadClock(Program& p) {
   platform::DosTime t;
   p.platform.GetTime(t);
   ReadClock(p.clock, t, p.setup.utcOffsetHours, static_cast<int>(p.elements.epochYear));
+}
+
+double ClockHoursBetween(double fromHours, double toHours) {
+  double hours = toHours - fromHours;
+  if (hours < -kClockCorrectionHours) hours += 24;
+  else if (hours >= 24 - kClockCorrectionHours) hours -= 24;
+  return hours;
+}
+
+double YearOffsetOfDay(int scaleYear2, double dayNumber) {
+  int year = FullYear(scaleYear2);
+  double offset = 0;
+  auto length = [](int y) { return y % 4 == 0 ? 366 : 365; };
+  while (dayNumber >= offset + 1 + length(year)) offset += length(year++);
+  while (dayNumber < offset + 1) offset -= length(--year);
+  return offset;
+}
+
+void FollowClockReading(ClockState& c) {
+  const double change = c.utcHours - c.previousClockHours;
+  c.clockDayCount += std::round((ClockHoursBetween(c.previousClockHours, c.utcHours) - change) / 24);
+  c.previousClockHours = c.utcHours;
+  c.now = c.clockDayCount + c.utcHours / 24.0;
+  c.yearOffsetDays = YearOffsetOfDay(c.scaleYear, c.now);
 }
 
 void EpochDate(ClockState& c, const ElementSet& e) {

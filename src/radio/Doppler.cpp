@@ -22,15 +22,11 @@ std::string FrequencyText(const Program& p, double mhz) {
 
 }  // namespace
 
-double SampleElapsed(const Program& p) {
-  double elapsed = p.clock.utcHours - p.radio.dopplerRefTime;
-  if (p.clock.utcHours < p.radio.dopplerRefTime) elapsed += 24;
-  return elapsed;
-}
+double SampleElapsed(const Program& p) { return ClockHoursBetween(p.radio.dopplerRefTime, p.clock.utcHours); }
 
 void DopplerSample(Program& p) {
   RadioState& r = p.radio;
-  if (r.dopplerRefRange == 0 || r.dopplerRefTime == 0) {
+  if (r.dopplerRefRange == 0 || r.dopplerRefTime == 0 || SampleElapsed(p) < 0) {
     r.dopplerRefRange = p.track.range;
     r.dopplerRefTime = p.clock.utcHours;
     return;

@@ -34,6 +34,7 @@ TEST(DisplayClock, CalendarAndMinutes) {
       {28, 2, 24, 1, 24.5, 30, "29.02.24", 1, "February of a leap year"},
       {29, 2, 24, 1, 24.5, 30, "01.03.24", 1, "after the 29th"},
       {31, 12, 26, 0, 24.25, 15, "01.01.27", 1, "year end"},
+      {31, 12, 99, 0, 24.25, 15, "01.01. 0", 1, "the year after 99 is 0"},
       {10, 6, 26, 0, 24 * 2 + 1, 100, "11.06.26", 2, "several days at once: one day shown, dayStart catches up"},
   };
   for (const auto& c : cases) {

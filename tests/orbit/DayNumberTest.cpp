@@ -114,7 +114,20 @@ TEST(ReadClock, LaterReadingsKeepTheScaleOfTheFirst) {
   ReadDate(clock, {1994, 1, 1, 0});
   ReadClock(clock, {12, 0, 0, 0}, 0, 90);
   EXPECT_EQ(clock.now, now);
+  // The day count goes on into 1994, the year in force.
+  clock.clockDayCount = 366;
+  FollowClockReading(clock);
   EXPECT_EQ(clock.yearOffsetDays, 365);
+}
+
+// The year in force of a day number: its 1 January on the scale.
+TEST(Calendar, YearOffsetOfADayNumber) {
+  EXPECT_EQ(YearOffsetOfDay(93, 1.0), 0) << "1 January 0h of the scale's year";
+  EXPECT_EQ(YearOffsetOfDay(93, 365.99), 0);
+  EXPECT_EQ(YearOffsetOfDay(93, 366.0), 365) << "1994";
+  EXPECT_EQ(YearOffsetOfDay(99, 366.5), 365) << "2000";
+  EXPECT_EQ(YearOffsetOfDay(99, 365 + 366 + 1), 365 + 366) << "2001, after the leap year 2000";
+  EXPECT_EQ(YearOffsetOfDay(92, 0.5), -365) << "31 December 1991";
 }
 
 struct EpochCase {
@@ -145,6 +158,57 @@ TEST(Calendar, DaysBetweenYearsCountEveryLeapDay) {
   EXPECT_EQ(DaysFromYearToYear(99, 0), 365);
   EXPECT_EQ(DaysFromYearToYear(86, 85), 99 * 365 + 25);  // 1986 to 2085: 25 leap days, 2000 among them
   EXPECT_EQ(DaysFromYearToYear(18, 18), 0);
+}
+
+// The leap flag is the display calendar's once the first reading has set it:
+// later readings, whose date is always the one read at start, leave it.
+TEST(ReadClock, OnlyTheFirstReadingSetsTheLeapFlag) {
+  ClockState clock;
+  ReadDate(clock, {2019, 12, 20, 0});
+  clock.firstReading = true;
+  ReadClock(clock, {12, 0, 0, 0}, 0, 19);
+  EXPECT_EQ(clock.leapYear, 0) << "2019";
+  clock.firstReading = false;
+  clock.leapYear = 1;  // the display calendar has gone on into 2020
+  ReadClock(clock, {12, 0, 1, 0}, 0, 19);
+  EXPECT_EQ(clock.leapYear, 1);
+}
+
+struct FollowCase {
+  const char* why;
+  double previousHours, hours;
+  double dayChange;  // of clockDayCount
+};
+
+// The day count follows the readings: a fall of the hours is midnight, or
+// the clock set back when it is no more than a correction can be; a rise
+// of nearly a day is the clock set back over midnight.
+TEST(FollowClockReading, OnlyMidnightMovesTheDay) {
+  const double s = 1.0 / 3600;
+  const FollowCase cases[] = {
+      {"the clock runs on", 16 + 7 / 60.0, 16 + 7 / 60.0 + s, 0},
+      {"set back 30 s", 16 + 7 / 60.0, 16 + 7 / 60.0 - 30 * s, 0},
+      {"set forward 30 s", 16 + 7 / 60.0, 16 + 7 / 60.0 + 30 * s, 0},
+      {"midnight", 24 - s, s, 1},
+      {"set forward over midnight", 24 - 10 * s, 20 * s, 1},
+      {"set back over midnight", 10 * s, 24 - 20 * s, -1},
+      {"set back by the summer time's hour", 4.0, 3.0, 0},
+      {"set back by 5 h 59 min", 12.0, 12.0 - 5 - 59 / 60.0, 0},
+      {"a fall of 6 h 1 min: midnight after a pause of 17 h 59 min", 12.0, 6 - 1 / 60.0, 1},
+      {"set forward by 17 h", 1.0, 18.0, 0},
+      {"test mode: past 24 h the hours keep rising", 47.99, 48.01, 0},
+      {"test mode: the PC clock's midnight, 24 h down", 50.0, 26.0 + s, 1},
+  };
+  for (const FollowCase& c : cases) {
+    ClockState clock;
+    clock.clockDayCount = 400;
+    clock.previousClockHours = c.previousHours;
+    clock.utcHours = c.hours;
+    FollowClockReading(clock);
+    EXPECT_EQ(clock.clockDayCount, 400 + c.dayChange) << c.why;
+    EXPECT_DOUBLE_EQ(clock.now, clock.clockDayCount + c.hours / 24) << c.why;
+    EXPECT_EQ(clock.previousClockHours, c.hours) << c.why;
+  }
 }
 
 // The general formula for years after the table gives the table's own values.

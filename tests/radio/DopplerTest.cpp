@@ -101,6 +101,12 @@ TEST(Doppler, SamplesAreTakenEvery5Point4Seconds) {
   sample(991.9, 12.0016);
   EXPECT_NEAR(p.radio.approachSpeed, 8.1 / 0.0016, 1e-6) << "measured from the kept sample";
   EXPECT_EQ(p.radio.dopplerRefTime, 12.0016);
+  // The clock set back 30 s: no interval to measure (not one of almost a
+  // day), the sample starts again from this reading.
+  sample(990, 12.0016 - 30 / 3600.0);
+  EXPECT_NEAR(p.radio.approachSpeed, 8.1 / 0.0016, 1e-6) << "no step";
+  EXPECT_EQ(p.radio.dopplerRefRange, 990);
+  EXPECT_EQ(p.radio.dopplerRefTime, 12.0016 - 30 / 3600.0);
 }
 
 }  // namespace

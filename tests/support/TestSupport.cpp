@@ -115,6 +115,14 @@ std::unique_ptr<Run> MakeRunAt(const Variant& v, const std::string& dir, int yea
   return run;
 }
 
+std::unique_ptr<Run> MakeRunOnHostClock(const Variant& v, const std::string& dir, int year, int month, int day,
+                                        int hour, int minute, int second, int paceMs) {
+  auto run = std::make_unique<Run>();
+  run->rig = platform::MakeHeadlessOnHostClock(dir, year, month, day, hour, minute, second, paceMs);
+  run->program = std::make_unique<Program>(v, *run->rig.platform);
+  return run;
+}
+
 void RunStart(Run& run) {
   run.exitCode = ExitOf([&] { ProgramStart(*run.program); });
   run.exited = run.exitCode != -1;

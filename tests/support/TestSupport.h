@@ -50,6 +50,10 @@ std::unique_ptr<Run> MakeRun(const Variant& v, const std::string& dir);
 // The same with the virtual clock started at a chosen local wall-clock instant.
 std::unique_ptr<Run> MakeRunAt(const Variant& v, const std::string& dir, int year, int month, int day, int hour,
                                int minute, int second, int paceMs = 100);
+// The same with the PC clock kept from the computer's real-time clock, which
+// starts at an instant of UTC (run.rig.hostClock steps it).
+std::unique_ptr<Run> MakeRunOnHostClock(const Variant& v, const std::string& dir, int year, int month, int day,
+                                        int hour, int minute, int second, int paceMs = 100);
 // The exit code a procedure ended the run with, or -1 when it returned.
 template <typename F>
 int ExitOf(F f) {

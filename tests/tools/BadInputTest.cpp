@@ -188,7 +188,6 @@ TEST(BadInput, ElementSetErrors) {
       {iss.substr(4), {}, ":1: an element line without a name line before it"},
       {replaced("2 25544", "2 25545"), {}, ":3: checksum error: the line adds up to 5, column 69 says 4"},
       {replaced("1 25544U", "1 25545U"), {}, ":2: checksum error: the line adds up to 3, column 69 says 2"},
-      {replaced("ISS", "ISS (ZARYA) MODULE"), {}, ":1: the name \"ISS (ZARYA) MODULE\" is longer than 15 characters"},
       {replaced("  9992", "  999"), {}, ":2: line 1 has 68 characters, an element line has 69"},
       {replaced("28.7227", "28.7x29"), {}, ":3: the argument of perigee \"28.7x29\" (columns 35-42) is not a number"},
       {fifty, {}, "50 element sets, RADAT.SAT holds 49: choose them with --select NAME,..."},

@@ -44,7 +44,6 @@ TEST(ElementSets, TwoLineFieldsBecomeRecordValues) {
     auto sets = stationdata::ReadTwoLineSets(c.text, "sets.tle");
     ASSERT_EQ(sets.size(), 1u);
     stationdata::ElementValues v = stationdata::ElementsFromTwoLine(sets[0]);
-    EXPECT_EQ(v.name, c.name);
     EXPECT_EQ(v.epochYear, c.epochYear);
     EXPECT_DOUBLE_EQ(v.epochDay, c.epochDay);
     EXPECT_DOUBLE_EQ(v.inclination, c.inclination);

@@ -178,9 +178,6 @@ TEST(OmmImport, BadSetsAreRefusedWithFileSetAndKeyword) {
       {"sets.json", json("25544", "1234567890"),
        ": set 1: " + iss + "NORAD_CAT_ID \"1234567890\" is not a catalogue number of 1 to 9 digits"},
       {"sets.json", json("\"OBJECT_NAME\": \"ISS\", ", ""), ": set 1: OBJECT_NAME is missing"},
-      {"sets.json", json("\"ISS\"", "\"ISS (ZARYA) MODULE\""),
-       ": set 1: OBJECT_NAME \"ISS (ZARYA) MODULE\" is longer than 15 characters"},
-      {"sets.json", "[" + object + ",\n" + object + "]", ": set 2: a second element set named \"ISS\""},
       {"sets.json", std::string(kIssJson).substr(0, 60),
        ":1: not JSON: syntax error while parsing value - invalid string: missing closing quote; last read: "
        "'\"2018-01-20T21:33:14.841216'"},

@@ -17,9 +17,11 @@ const char* const kUsage =
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
     "      the data files of a station from its description (without [modes],\n"
     "      a mode file with no schedules where the station has none)\n"
-    "  stationdata tle FILE... [--out DIR] [--select NAME,...]\n"
+    "  stationdata tle FILE... [--out DIR] [--select ITEM|NAME=ITEM,...]\n"
     "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
-    "      OMM files in JSON, CSV or XML (each file's form told by its content)\n"
+    "      OMM files in JSON, CSV or XML (each file's form told by its content);\n"
+    "      an ITEM chooses a set by its name, its designation in parentheses, the\n"
+    "      part before them or its catalogue number, and NAME=ITEM stores it as NAME\n"
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
@@ -119,7 +121,7 @@ int Elements(const Arguments& a, std::ostream& out) {
     std::string name;
     std::istringstream in(s->second);
     while (std::getline(in, name, ','))
-      if (!name.empty()) select.push_back(name);
+      if (name.find_first_not_of(" \t") != std::string::npos) select.push_back(name);
     if (select.empty()) throw Usage("--select needs satellite names");
   }
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";

@@ -16,7 +16,7 @@ namespace stationdata {
 
 namespace {
 
-constexpr int kRecords = 49, kRecordSize = 78, kNameCapacity = 15, kCatalogueName = 13;
+constexpr int kRecords = 49, kRecordSize = 78;
 
 std::string TrimBlanks(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
@@ -212,6 +212,18 @@ bool Digits(const std::string& t, size_t at, size_t count, int& value) {
   return true;
 }
 
+// A NORAD_CAT_ID: a whole number of up to nine digits (six and more since
+// the five-digit numbers ran out).
+std::optional<long> OmmCatalogueNumber(const OmmValue& id) {
+  if (id.isNumber)
+    return id.number >= 0 && id.number <= 999999999 && id.number == std::floor(id.number)
+               ? std::optional<long>(static_cast<long>(id.number))
+               : std::nullopt;
+  const std::string t = TrimBlanks(id.text);
+  if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stol(t);
+}
+
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // The epoch in the forms an OMM gives it: YYYY-MM-DDThh:mm:ss[.f][Z] or
@@ -276,11 +288,6 @@ std::string OmmSet::Place(const OmmValue* value) const {
 
 ElementValues ElementsFromOmm(const OmmSet& s) {
   ElementValues v;
-  std::string problem;
-  if (!TextToCp437(s.name, kNameCapacity, v.name, problem))
-    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME " + problem);
-  if (v.name.size() < 2)
-    throw ToolError(s.Place(s.Find("OBJECT_NAME")) + "OBJECT_NAME \"" + s.name + "\" is shorter than 2 characters");
   const OmmValue& epoch = Required(s, "EPOCH");
   int year = 0;
   if (!ParseEpoch(epoch.text, year, v.epochDay))
@@ -304,10 +311,7 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
   // The programs store no catalogue number; one that is given must be one
   // (up to nine digits: six and more since the five-digit numbers ran out).
   if (const OmmValue* id = s.Find("NORAD_CAT_ID")) {
-    const std::string t = TrimBlanks(id->text);
-    const bool whole = id->isNumber ? id->number >= 0 && id->number <= 999999999 && id->number == std::floor(id->number)
-                                    : !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
-    if (!whole)
+    if (!OmmCatalogueNumber(*id))
       throw ToolError(s.Place(id) + OmmSetOf(s) + "NORAD_CAT_ID " + Quoted(id->text) +
                       " is not a catalogue number of 1 to 9 digits");
   }
@@ -381,9 +385,6 @@ std::vector<TwoLineSet> ReadTwoLineSets(std::string_view text, const std::string
 
 ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   ElementValues v;
-  std::string where = Where(s.fileName, s.nameLine), problem;
-  if (!TextToCp437(s.name, kNameCapacity, v.name, problem)) throw ToolError(where + "the name " + problem);
-  if (v.name.size() < 2) throw ToolError(where + "the name \"" + s.name + "\" is shorter than 2 characters");
   v.epochYear = static_cast<int>(Field(s, s.line1, 1, 19, 20, "epoch year"));
   v.epochDay = Field(s, s.line1, 1, 21, 32, "epoch day");
   // The line carries half the first derivative of the mean motion.
@@ -404,43 +405,65 @@ ElementValues ElementsFromTwoLine(const TwoLineSet& s) {
   return v;
 }
 
+std::optional<long> CatalogueNumberText(std::string_view text) {
+  // Alpha-5: a letter and four digits, A for 10 to Z for 33 without I and O.
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long number = 0;
+  size_t at = 0;
+  const char first = text[0];
+  if (text.size() == 5 && first >= 'A' && first <= 'Z' && first != 'I' && first != 'O') {
+    number = 10 + (first - 'A') - (first > 'I') - (first > 'O');
+    at = 1;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    number = number * 10 + (text[at] - '0');
+  }
+  return number;
+}
+
+std::optional<long> CatalogueNumberOf(const ElementSource& set) {
+  // Columns 3-7 of line 1 (with blanks before the digits in old files).
+  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&set)) return CatalogueNumberText(TrimBlanks(t->line1.substr(2, 5)));
+  const OmmValue* id = std::get<OmmSet>(set).Find("NORAD_CAT_ID");
+  return id ? OmmCatalogueNumber(*id) : std::nullopt;
+}
+
+std::string EpochTextOf(const ElementSource& set) {
+  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&set)) return t->line1.substr(18, 14);
+  const OmmValue* epoch = std::get<OmmSet>(set).Find("EPOCH");
+  if (!epoch) return "(no EPOCH)";
+  int year = 0;
+  double day = 0;
+  if (!ParseEpoch(epoch->text, year, day)) return Quoted(epoch->text);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%012.8f", year % 100, day);
+  return text;
+}
+
+std::string PlaceOf(const ElementSource& set) {
+  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&set)) return Where(t->fileName, t->nameLine);
+  const OmmSet& omm = std::get<OmmSet>(set);
+  return omm.Place(omm.Find("OBJECT_NAME"));
+}
+
 std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, const std::vector<std::string>& select,
                                       std::vector<std::string>& notes) {
-  std::vector<const ElementSource*> chosen;
-  if (select.empty()) {
-    if (sets.size() > kRecords)
-      throw ToolError(std::to_string(sets.size()) + " element sets, RADAT.SAT holds 49: choose them with --select NAME,...");
-    for (const ElementSource& s : sets) chosen.push_back(&s);
-  } else {
-    for (const std::string& name : select) {
-      const ElementSource* found = nullptr;
-      for (const ElementSource& s : sets)
-        if (NameOf(s) == name) found = &s;  // a later file's set of the same name is the fresher
-      if (!found) throw ToolError("--select: no element set named \"" + name + "\"");
-      chosen.push_back(found);
-    }
-    if (chosen.size() > kRecords)
-      throw ToolError("--select names " + std::to_string(chosen.size()) + " element sets, RADAT.SAT holds 49");
-  }
+  if (select.empty() && sets.size() > kRecords)
+    throw ToolError(std::to_string(sets.size()) + " element sets, RADAT.SAT holds 49: choose them with --select NAME,...");
+  const std::vector<ChosenSet> chosen = ChooseElementSets(sets, select);
+  if (chosen.size() > kRecords)
+    throw ToolError("--select names " + std::to_string(chosen.size()) + " element sets, RADAT.SAT holds 49");
   std::vector<uint8_t> bytes(static_cast<size_t>(kRecords) * kRecordSize, 0);
   for (size_t i = 0; i < chosen.size(); ++i) {
-    const ElementSource& set = *chosen[i];
-    const std::string& name = NameOf(set);
+    const ElementSource& set = *chosen[i].set;
     const TwoLineSet* twoLine = std::get_if<TwoLineSet>(&set);
-    const OmmSet* omm = std::get_if<OmmSet>(&set);
-    ElementValues v = twoLine ? ElementsFromTwoLine(*twoLine) : ElementsFromOmm(*omm);
-    for (size_t j = 0; j < i; ++j)
-      if (NameOf(*chosen[j]) == name)
-        throw ToolError((twoLine ? Where(twoLine->fileName, twoLine->nameLine) : omm->Place(omm->Find("OBJECT_NAME"))) +
-                        "a second element set named \"" + name + "\"");
+    ElementValues v = twoLine ? ElementsFromTwoLine(*twoLine) : ElementsFromOmm(std::get<OmmSet>(set));
+    v.name = chosen[i].cp437;
     RecordBuffer record = RecordOf(set, v);
     std::copy(record.begin(), record.end(), bytes.begin() + static_cast<long>(i * kRecordSize));
-    // The epoch as the two-line set writes it, whatever the form.
-    char epoch[24];
-    std::snprintf(epoch, sizeof epoch, "%02d%012.8f", v.epochYear, v.epochDay);
-    std::string note = "  " + std::to_string(i + 1) + " " + name + ", epoch " + (twoLine ? twoLine->line1.substr(18, 14) : epoch);
-    if (v.name.size() > kCatalogueName)
-      note += " (the catalogue shows its first 13 characters; frequency entries and schedules name at most 13)";
+    std::string note = "  " + std::to_string(i + 1) + " " + chosen[i].name + ", epoch " + EpochTextOf(set);
+    if (chosen[i].name != NameOf(set)) note += ": \"" + NameOf(set) + "\" stored as " + chosen[i].name;
     notes.push_back(note);
   }
   notes.insert(notes.begin(), "RADAT.SAT: " + std::to_string(chosen.size()) + " element sets in 49 records");

@@ -122,20 +122,50 @@ std::vector<ElementSource> ReadElementSets(std::string_view text, const std::str
 std::vector<ElementSource> ReadElementSets(std::string_view text, const std::string& fileName, ElementForm form);
 const std::string& NameOf(const ElementSource& set);
 
+// The catalogue number of a set: its NORAD_CAT_ID, or the two-line set's
+// (Alpha-5 included: A0001 is 100001); none where the set gives none.
+std::optional<long> CatalogueNumberOf(const ElementSource& set);
+// A catalogue number as written: up to nine digits, or Alpha-5.
+std::optional<long> CatalogueNumberText(std::string_view text);
+// The epoch as a two-line set writes it (18020.89808844), whatever the form;
+// an OMM EPOCH that is no date and time, as it is written.
+std::string EpochTextOf(const ElementSource& set);
+// The front of a message about a set: its file and name line (or place).
+std::string PlaceOf(const ElementSource& set);
+
+// A set chosen for RADAT.SAT and the name it is stored under: what the
+// catalogue lists and the frequency entries, schedules and CAT files name.
+struct ChosenSet {
+  const ElementSource* set = nullptr;
+  std::string name;   // UTF-8, 2 to 13 characters
+  std::string cp437;  // the same, as stored
+};
+// The sets to write, in order. Without a selection every set, each under its
+// published name, or where that is longer than 13 characters under its
+// designation in parentheses or else the part before them. A selection's
+// items (NAME=ITEM, or ITEM) each choose one set by its whole name, its
+// designation in parentheses, the part before them or its catalogue number;
+// the set is stored under NAME, or under ITEM as typed, or (chosen by its
+// number) under its shortened published name. A later set of the same object
+// replaces an earlier one. Names that cannot be stored, items that choose no
+// set or several, and two sets of one stored name are refused.
+std::vector<ChosenSet> ChooseElementSets(const std::vector<ElementSource>& sets,
+                                         const std::vector<std::string>& select);
+
 // One RADAT.SAT record's values.
 struct ElementValues {
-  std::string name;  // CP437
+  std::string name;  // CP437; the name chosen with the set (ChooseElementSets)
   int epochYear = 0;
   double epochDay = 0, inclination = 0, raan = 0, eccentricity = 0, argPerigee = 0, meanAnomaly = 0,
          meanMotion = 0, decayRate = 0, epochOrbit = 0, semiMajorAxis = 0;
 };
 // The values of a set, within the limits of the programs' element sets; a
 // value that is missing, no number or beyond them is refused with its file,
-// set and field.
+// set and field. The name is left empty: it is the chosen one.
 ElementValues ElementsFromTwoLine(const TwoLineSet& set);
 ElementValues ElementsFromOmm(const OmmSet& set);
-// RADAT.SAT (49 records) from the sets, or from those named by select, in
-// that order. More than 49 without a selection is refused.
+// RADAT.SAT (49 records) from the sets, or from those chosen by select, in
+// that order (ChooseElementSets). More than 49 is refused.
 std::vector<uint8_t> ElementFileBytes(const std::vector<ElementSource>& sets, const std::vector<std::string>& select,
                                       std::vector<std::string>& notes);
 

@@ -163,8 +163,11 @@ std::string HelpText(const std::string& program) {
          "  --port-log FILE           write every port access to FILE, one line each:\n"
          "                            ms since start, in/out, address, value (hex)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
-         "                            the PC clock starts at this local date and time\n"
-         "                            and then runs in real time\n"
+         "                            the PC clock starts at this date and time of the\n"
+         "                            station (years 1986-2085) and then runs in real\n"
+         "                            time. Without it the PC clock is the computer's\n"
+         "                            UTC (kept by NTP; its time zone does not matter)\n"
+         "                            plus the station set-up's difference from UTC\n"
          "  --com1 DEVICE ... --com4 DEVICE\n"
          "                            what the serial port at 3F8h, 2F8h, 3E8h or 2E8h\n"
          "                            reaches: a serial device such as /dev/ttyS0 or\n"
@@ -259,7 +262,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       if (!need(o.clockStart)) return OptionsResult::Error;
       int y, mo, d, h, mi, se;
       if (!ParseClockStart(o.clockStart, y, mo, d, h, mi, se)) {
-        error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS (years 1980-2099)";
+        error = "--clock needs the station's date and time YYYY-MM-DDTHH:MM:SS (years " +
+                std::to_string(kFirstYear) + "-" + std::to_string(kLastYear) + ")";
         return OptionsResult::Error;
       }
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {

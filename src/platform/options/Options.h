@@ -23,7 +23,7 @@ struct PlatformOptions {
   std::string lpt[2];
   std::string rig;         // rigctld[:HOST[:PORT]]: a receiver on the tuning lines
   std::string portLog;     // every port access, one line each
-  std::string clockStart;  // the PC clock starts here (local time), then runs
+  std::string clockStart;  // the PC clock starts here (the station's time), then runs
   // What each serial port reaches ("" or "none": nothing connected;
   // "log:FILE"; a serial device's path), COM1-COM4 at 3F8h, 2F8h, 3E8h, 2E8h.
   std::array<std::string, 4> com;

@@ -41,6 +41,11 @@ void Split(int64_t ms, DosDate& date, DosTime& time) {
 
 }  // namespace
 
+int64_t MsSince1970(int year, int month, int day, int hour, int minute, int second) {
+  return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400000 +
+         hour * 3600000LL + minute * 60000LL + second * 1000LL;
+}
+
 int64_t SystemClock::MonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -54,19 +59,17 @@ int64_t SystemClock::CoarseMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void SystemClock::Now(DosDate& date, DosTime& time) {
+// UTC whatever the computer's time zone: the zone never enters the PC clock.
+int64_t SystemClock::RealTimeMs() {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  time_t secs = ts.tv_sec;
-  tm local;
-  localtime_r(&secs, &local);
-  date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
-  time = {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+void SystemClock::Now(DosDate& date, DosTime& time) { Split(RealTimeMs() + differenceMs_, date, time); }
+
 StartedClock::StartedClock(int year, int month, int day, int hour, int minute, int second)
-    : startWallMs_(DaysFromCivil(year, month, day) * 86400000 + hour * 3600000LL + minute * 60000LL + second * 1000LL),
-      startMonoMs_(system_.MonotonicMs()) {}
+    : startWallMs_(MsSince1970(year, month, day, hour, minute, second)), startMonoMs_(system_.MonotonicMs()) {}
 
 void StartedClock::Now(DosDate& date, DosTime& time) {
   Split(startWallMs_ + (system_.MonotonicMs() - startMonoMs_), date, time);
@@ -86,7 +89,7 @@ bool ParseClockStart(const std::string& t, int& year, int& month, int& day, int&
   second = num(17, 2);
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 1980 || year > 2099 || month < 1 || month > 12) return false;
+  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12) return false;
   if (day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;
   return hour <= 23 && minute <= 59 && second <= 59;
 }
@@ -96,8 +99,7 @@ VirtualClock::VirtualClock(int year, int month, int day, int hour, int minute, i
 }
 
 void VirtualClock::Set(int year, int month, int day, int hour, int minute, int second, int ms) {
-  startMs_ = DaysFromCivil(year, month, day) * 86400000 + hour * 3600000LL + minute * 60000LL +
-             second * 1000LL + ms - elapsedMs_;
+  startMs_ = MsSince1970(year, month, day, hour, minute, second) + ms - elapsedMs_;
 }
 
 void VirtualClock::Now(DosDate& date, DosTime& time) { Split(startMs_ + elapsedMs_, date, time); }

@@ -61,6 +61,9 @@ class Platform {
   void GetTime(DosTime& time);
   void Delay(int ms);
   int64_t MonotonicMs() { return clock_->MonotonicMs(); }
+  // The station's difference from UTC (its set-up's), for a PC clock kept
+  // from the computer's real-time clock.
+  void SetClockDifference(int hoursFromUtc) { clock_->SetUtcDifference(hoursFromUtc); }
 
   // --- Files and ports ---
   const Files& FileSystem() const { return files_; }

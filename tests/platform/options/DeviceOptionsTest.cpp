@@ -64,6 +64,29 @@ TEST(DeviceOptions, NoOutputWritesOverTheStationData) {
   EXPECT_EQ(ReadFileBytes(dir + "/STNSETUP.DTA"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// The programs keep two digits of the year (1986-2085): --clock takes only
+// those years, so that a clock of 2086 is not read as 1986.
+TEST(DeviceOptions, TheClockTakesTheYearsOfTheTwoDigitWindow) {
+  const struct { const char* start; bool ok; } cases[] = {
+      {"1985-12-31T23:59:59", false},
+      {"1986-01-01T00:00:00", true},
+      {"2085-12-31T23:59:59", true},
+      {"2086-01-02T12:00:00", false},
+  };
+  for (const auto& c : cases) {
+    PlatformOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions({"--clock", c.start}, o, error), c.ok ? OptionsResult::Run : OptionsResult::Error)
+        << c.start;
+    if (!c.ok) {
+      EXPECT_NE(error.find("years 1986-2085"), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+  }
+  const char* argv[] = {"orvela", "--clock", "2086-01-02T12:00:00", nullptr};
+  EXPECT_EQ(RunProgram(kOrvela, 3, const_cast<char**>(argv)), 2);
+}
+
 TEST(DeviceOptions, TheProgramsOwnTerminalIsNoSerialDevice) {
   PlatformOptions o;
   std::string error;
