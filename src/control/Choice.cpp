@@ -320,7 +320,7 @@ void PrepareSatellite(Program& p, bool afterSwitch) {
       if (t.secondTuneStart == 0) t.alternationActive = false;
       // Start frequencies on two bands: no pulse train takes the receiver
       // from one to the other, so the two alternate without switch pulses.
-      if (!WithinPulseReach(t.firstTuneStart, t.secondTuneStart)) t.alternationActive = false;
+      if (!WithinPulseReach(p, t.firstTuneStart, t.secondTuneStart)) t.alternationActive = false;
       if (!t.alternationActive) {
         ClearMessageRow2(p);
         ClearMessageRow3(p);

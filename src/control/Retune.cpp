@@ -14,6 +14,7 @@ void EndOfPassRetune(Program& p) {
     // The CAT file puts the radio back where the pass began.
     r.pulsesGiven = 0;
     r.pulseRestart = true;
+    PutRadioOnStart(p);
     CatStep(p, First5(p.tracking.currentSatName));
   }
 }

@@ -50,6 +50,19 @@ void SendLine(Program& p, uint16_t base, const std::string& line) {
 
 bool TestMode(const Program& p) { return p.clock.timeStep > 0; }
 
+// A CAT file for the radio daemon: its set-up line is this word alone.
+bool DaemonSetupLine(std::string_view line) {
+  const size_t b = line.find_first_not_of(" \t"), e = line.find_last_not_of(" \t");
+  return b != std::string_view::npos && line.substr(b, e - b + 1) == "rigctld";
+}
+
+// One line of a daemon CAT file: a command to the daemon (a line of blanks
+// sends nothing), then the wait of a sent line.
+void SendDaemonLine(Program& p, const std::string& line) {
+  if (line.find_first_not_of(" \t") != std::string::npos) p.platform.Rig()->Command(line);
+  p.platform.Delay(500);
+}
+
 void TestTitle(Program& p, const std::string& title, const std::string& nameLine) {
   const bool orvela = p.variant.IsOrvela();
   WriteDosTextAt(p, orvela ? 18 : 27, orvela ? 23 : 20, title);
@@ -162,13 +175,23 @@ void CatStep(Program& p, const std::string& name5) {
       WriteDosTextAt(p, 1, 20, std::string(10, ' '));
     }
   }
-  bool setupDone = false, sending = false;
+  bool setupDone = false, sending = false, daemon = false;
   uint16_t base = 0;
   r.upDownMode = false;
   std::string line;
   while (lines->Next(line)) {
     if (!line.empty() && line[0] == '#') continue;
-    if (!setupDone) {
+    if (!setupDone && DaemonSetupLine(line)) {
+      // The file's lines are commands for the radio daemon.
+      daemon = setupDone = true;
+      if (!p.platform.Rig()) {
+        if (r.daemonFilesTold.insert(fileName).second)
+          p.platform.Notices().Tell(text::ToUtf8(fileName) +
+                                    ": a CAT file for the radio daemon, and no radio daemon is bound (--rig): "
+                                    "nothing sent");
+        break;
+      }
+    } else if (!setupDone) {
       const SetupLine s = ParseSetupLine(line);
       if (s.portAndSpeed) ProgramDivisor(p, s);
       if (s.accepted) {
@@ -177,7 +200,10 @@ void CatStep(Program& p, const std::string& name5) {
       }
       setupDone = s.accepted;
     }
-    if (sending) SendLine(p, base, line);
+    if (sending) {
+      if (daemon) SendDaemonLine(p, line);
+      else SendLine(p, base, line);
+    }
     if (setupDone) sending = true;
   }
   if (lines->Failed())

@@ -1,5 +1,7 @@
 // CAT control: a satellite's CAT file sets up a serial port from its first
-// set-up line and sends every later line to the radio as raw bytes. A
+// set-up line and sends every later line to the radio as raw bytes. A CAT
+// file whose set-up line is the word "rigctld" is one of radio daemon
+// commands instead: each later line goes to the daemon as one command. A
 // satellite without a CAT file is tuned by the Up/Down pulses alone.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Up/Down pulse tuning: the pulse trains, their test-mode display and beeps.
 #include "radio/Pulses.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "program/Program.h"
@@ -63,13 +64,29 @@ void RadioTakeOver(Program& p) {
   r.pulseRestart = true;
   r.pulsesGiven = 0;
   r.rxFreq = 0;
+  PutRadioOnStart(p);
 }
 
-bool WithinPulseReach(double fromMHz, double toMHz) { return std::fabs(fromMHz - toMHz) <= kPulseReachMHz; }
+void PutRadioOnStart(Program& p) {
+  const double start = p.radio.frequencies.tuneStartFreq;
+  if (platform::RigDaemon* rig = p.platform.Rig(); rig && start > kFilledInAboveMHz) rig->SetFrequency(start * 1e6);
+}
+
+int LongestTrain(const Program& p) {
+  const int pulseMs = p.setup.pulseMs;
+  return pulseMs > 0 ? std::min(32767, kLongestTrainMs / (2 * pulseMs)) : 32767;
+}
+
+bool WithinPulseReach(const Program& p, double fromMHz, double toMHz) {
+  const double apart = std::fabs(fromMHz - toMHz);
+  // (A zero step gives no pulses at all: only the band counts then.)
+  const double step = std::fabs(p.setup.tuningStepMHz);
+  return apart <= kPulseReachMHz && (step == 0 || std::round(apart / step) <= LongestTrain(p));
+}
 
 bool StartFollowsDownlink(const Program& p) {
   const SatelliteFrequencies& f = p.radio.frequencies;
-  return f.downlinkFreq > kFilledInAboveMHz && WithinPulseReach(f.tuneStartFreq, f.downlinkFreq + f.offsetMHz);
+  return WithinPulseReach(p, f.tuneStartFreq, f.downlinkFreq + f.offsetMHz);
 }
 
 void PulseShow(Program& p, const std::string& label, int number, const std::string& satName) {
@@ -92,7 +109,8 @@ void DownPulseStep(Program& p) {
     if (p.variant.IsOrvela()) WriteDosTextAt(p, 54, 20, std::string(22, ' '));
   }
   if (!StartFollowsDownlink(p) || !(r.tunedFreq - r.rxFreq >= step)) return;
-  const int n = PulseCount(std::trunc((start - r.rxFreq) / step));
+  // No further below the start than the longest train reaches.
+  const int n = std::min(PulseCount(std::trunc((start - r.rxFreq) / step)), LongestTrain(p));
   r.tunedFreq = start - n * step;
   const int k = n - r.pulsesGiven;
   for (int i = 1; i <= k; ++i) {
@@ -112,6 +130,7 @@ void UpPulseStep(Program& p) {
   if (orvela) BlankCountLine(p);
   r.pulsesGiven = 0;
   r.pulseRestart = true;
+  PutRadioOnStart(p);
   if (p.start.antennaControlOn) RestoreControl(p);
 
   if (t.alternationActive) {

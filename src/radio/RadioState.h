@@ -1,6 +1,9 @@
 // Radio fields of the program state: the frequencies of the tracked
 // satellite, the Doppler sample, the Up/Down pulse tuning and the CAT step.
 #pragma once
+#include <set>
+#include <string>
+
 #include "datafiles/FrequencyTable.h"
 
 struct RadioState {
@@ -25,4 +28,6 @@ struct RadioState {
 
   // CAT: the tracked satellite's CAT file has been dealt with since it was taken.
   bool catStartDone = false;
+  // The CAT files for the radio daemon found in a run without one (each told once).
+  std::set<std::string> daemonFilesTold;
 };

@@ -198,3 +198,96 @@ TEST(HamlibRun, TheDummyRadioFollowsThePulsesAndReturnsAfterThePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A station of today, as a new user sets it up: the dummy rotator and radio
+// daemons on loopback, no interface unit, SO-50's CAT file of daemon
+// commands. Taking SO-50 puts the radio (which stood at 145.000 MHz) on the
+// start frequency of 436.800 MHz before its pass, the CAT file sets its mode
+// and the split uplink, the Down steps follow "Frx =" through the pass, and
+// the daemon log holds every command and reply.
+class DaemonStation : public ::testing::TestWithParam<const Variant*> {};
+
+double FrxShown(const std::string& text) {
+  const size_t at = text.find("Frx = ");
+  return at == std::string::npos ? NAN : std::atof(text.c_str() + at + 6);
+}
+
+TEST_P(DaemonStation, TheDummyRadioIsPutOnTheSatelliteAndFollowsThePass) {
+  Daemon rotctld("rotctld"), rigctld("rigctld");
+  if (!rotctld.Running() || !rigctld.Running()) GTEST_SKIP() << "the dummy daemons are not installed";
+  ASSERT_EQ(rigctld.Ask("F 145000000", 1), std::vector<std::string>{"RPRT 0"});
+  const Variant& v = *GetParam();
+  const std::string dir = e2e::BuildStation(v);
+  const std::string cat = "# SO-50 through the radio daemon\r\nrigctld\r\nM FM 15000\r\nS 1 VFOB\r\nI 145850000\r\n";
+  WriteFile(dir, "SO-50com.dta", std::vector<uint8_t>(cat.begin(), cat.end()));
+  auto run = MakeRunAt(v, dir, 2018, 1, 21, 11, 30, 0, 100);
+  Program& p = *run->program;
+  platform::VirtualClock* clock = run->rig.clock;
+  auto runMs = [clock] { return clock->MonotonicMs(); };
+  const std::string logPath = MakeTempDir("daemonrun") + "/daemons.log";
+  std::string error;
+  auto log = platform::DaemonLog::Open(logPath, runMs, error);
+  ASSERT_TRUE(log) << error;
+  auto unit = std::make_shared<platform::RotctldUnit>(platform::DaemonAddress{"127.0.0.1", rotctld.Port()}, runMs);
+  auto receiver =
+      std::make_shared<platform::RigctldReceiver>(platform::DaemonAddress{"127.0.0.1", rigctld.Port()}, runMs);
+  unit->SetLog(log);
+  receiver->SetLog(log);
+  ASSERT_TRUE(unit->Open(error)) << error;
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  run->rig.platform->Ports().Attach(0x378, 3, std::make_shared<platform::TuningTap>(unit, receiver, true));
+  run->rig.platform->SetRig(receiver);
+  run->rig.keys->Type("k10\r1\re5\r");
+  run->rig.keys->PressAt(45 * 1000, platform::scan::F10);
+  const int frequencyRow = v.IsOrvela() ? 21 : 12;
+  std::vector<std::string> beforePass;  // f, m, s, i as the pass begins
+  double lowestFrx = 1e12, lowestHz = 1e12;
+  run->rig.keys->observer = [&](const platform::Display&, int64_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // real time for the daemons
+    // In the pass: the CAT file was sent as SO-50 was taken, minutes before.
+    if (!p.tracking.passKnown || !p.radio.catStartDone || p.track.elevationRounded < 0) return;
+    if (beforePass.empty()) {
+      EXPECT_EQ(p.radio.pulsesGiven, 0) << "no Down pulse yet";
+      for (auto [command, lines] : {std::pair{"f", 1}, {"m", 2}, {"s", 2}, {"i", 1}})
+        for (const std::string& l : rigctld.Ask(command, lines)) beforePass.push_back(l);
+    }
+    {
+      lowestFrx = std::min(lowestFrx, FrxShown(run->TextAt(54, frequencyRow, 18)));
+      auto l = rigctld.Ask("f", 1);
+      if (!l.empty()) lowestHz = std::min(lowestHz, std::stod(l[0]));
+    }
+  };
+  RunStart(*run);
+  ASSERT_EQ(run->exitCode, 0);
+  EXPECT_EQ(beforePass, (std::vector<std::string>{"436800000", "FM", "15000", "1", "VFOB", "145850000"}))
+      << "on the start frequency, in FM, the uplink by split";
+  EXPECT_LT(lowestFrx, 436.790) << "the pass was tuned down";
+  EXPECT_NEAR(lowestHz, lowestFrx * 1e6, 1.0) << "the radio followed the Down steps shown";
+  run->rig.platform->Shutdown();
+  const std::vector<uint8_t> bytes = ReadFileBytes(logPath);
+  const std::string text(bytes.begin(), bytes.end());
+  for (const char* line : {"rig > F 436800000\n", "rig > M FM 15000\n", "rig > S 1 VFOB\n", "rig > I 145850000\n",
+                           "rig < RPRT 0\n", "rig > f\n", "rot > p\n", "rot ! connected to 127.0.0.1:"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  // Every command sent had its reply (the two daemons' lines interleave).
+  std::istringstream in(text);
+  int sent = 0, answered = 0;
+  std::map<std::string, std::string> prev;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string ms, who, mark;
+    words >> ms >> who >> mark;
+    if (mark == ">") ++sent;
+    if (mark == "<" && prev[who] != "<") ++answered;
+    prev[who] = mark;
+  }
+  EXPECT_GT(sent, 20);
+  EXPECT_GE(answered, sent - 2) << "at most one command a daemon under way as the run ended:\n" << text;
+  EXPECT_TRUE(run->rig.platform->Notices().Told().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, DaemonStation, ::testing::Values(&kOrvela, &kMirvalo), ProgramCaseName);
+
+}  // namespace

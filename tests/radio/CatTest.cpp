@@ -90,6 +90,13 @@ TEST(Cat, LinesOfTheFile) {
   EXPECT_EQ(lines("a\r\n\r\nb\r\n"), (V{"a", "", "b"})) << "an empty line is a line";
   EXPECT_EQ(lines("a\n\r"), (V{"a", ""})) << "LF CR is two line ends";
   EXPECT_EQ(lines(""), V{});
+  // A DOS text file ends at its end-of-file mark 1Ah: nothing after it is a line.
+  EXPECT_EQ(lines("a\r\nb\r\n\x1A"), (V{"a", "b"})) << "the mark after the last line end";
+  EXPECT_EQ(lines("a\r\nb\x1A\r\nc\r\n"), (V{"a", "b"})) << "the mark ends its line and the file";
+  EXPECT_EQ(lines("a\r\x1A\nb"), (V{"a"})) << "the mark between CR and LF";
+  EXPECT_EQ(lines("\x1A" "a\r\n"), V{}) << "a file that starts with the mark is empty";
+  EXPECT_EQ(lines(std::string(100, 'x') + "\x1A\nnext\n"), (V{std::string(80, 'x')}))
+      << "the mark in the skipped rest of a long line";
   const std::string hundred(100, 'x');
   EXPECT_EQ(lines(hundred + "\nnext\n"), (V{std::string(80, 'x'), "next"})) << "the rest of a long line is skipped";
   const size_t block = 1 << 16;

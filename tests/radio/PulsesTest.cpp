@@ -95,9 +95,12 @@ TEST(Pulses, StartFrequencyAboveTheReceiveFrequencyOrNoTuning) {
   EXPECT_EQ(r.run->TextAt(54, 20, 22), std::string(22, ' ')) << "no Doppler line with pulse tuning";
 }
 
-// The receiver follows only from a start frequency within 10 MHz of the
-// receive frequency at zero Doppler (downlink plus receiver offset): an
-// entry not filled in or damaged gets no pulses, and so none back.
+// The receiver follows only from a start frequency within reach of the
+// receive frequency at zero Doppler (downlink plus receiver offset): at most
+// 10 MHz and at most the longest train away (3 minutes of pulses: 1,500 at
+// the fixture's 60 ms). An entry not filled in or damaged gets no pulses, and
+// so none back; a pass whose Doppler shift goes beyond the longest train gets
+// its pulses up to it.
 TEST(Pulses, OnlyAStartFrequencyWithinReachOfTheDownlinkIsFollowed) {
   struct Case {
     double start, downlink, offset, rx, step;
@@ -106,7 +109,11 @@ TEST(Pulses, OnlyAStartFrequencyWithinReachOfTheDownlinkIsFollowed) {
   } cases[] = {
       {436.800, 436.795, 0.0015, 436.7898, 0.0005, 20, "an entry filled in: the count as ever"},
       {436.800, 0, 0.0015, 0.0015, 0.0005, 0, "a downlink of 0: 873,597 steps below, no pulse"},
-      {12.0, 5.0, 0, 4.99, 0.005, 0, "a downlink below 10 MHz is no downlink"},
+      {12.0, 0, 0, 0, 0.005, 0, "a downlink of 0 is out of reach of every start frequency"},
+      {12.0, 5.0, 0, 4.99, 0.001, 0, "7 MHz apart at 1 kHz steps: 7,000 pulses, beyond the longest train"},
+      {12.0, 5.0, 0, 4.9875, 0.005, 1402, "7 MHz apart at 5 kHz steps: 1,400 pulses, within it"},
+      {437.8, 436.8, 0, 436.79, 0.00001, 0, "1 MHz apart at 10 Hz steps: 100,000 pulses"},
+      {436.8, 436.799, 0, 436.78, 0.00001, 1500, "within reach, a Doppler shift beyond it: up to the longest train"},
       {1.7e38, 436.795, 0.0015, 436.79, 0.0005, 0, "a damaged start frequency"},
       {30.0, 20.0, 0, 20.0, 0.5, 20, "exactly 10 MHz apart: within reach"},
       {30.0, 19.5, 0, 19.5, 0.5, 0, "10.5 MHz apart: out of reach"},
@@ -268,15 +275,20 @@ TEST(Pulses, TestModeShowsEachPulse) {
 namespace {
 
 // A receive frequency far below the start asks for more Down pulses than the
-// 16-bit count holds: the count stops at its end, without an overflowing
-// conversion, and as many pulses are given.
-TEST(Pulses, CountsBeyondSixteenBitsStopAtTheirEnd) {
-  Rig r = MakeRig(kOrvela, 1.876e12, 0.0005);
-  Program& p = r.P();
-  p.radio.rxFreq = 436.8;
-  DownPulseStep(p);
-  EXPECT_EQ(p.radio.pulsesGiven, 32767);
-  EXPECT_EQ(Pulses(*r.lpt, kDownPulse), 32767);
+// 16-bit count holds: the count is taken without an overflowing conversion,
+// and no more pulses are given than the longest train (3 minutes of pulses;
+// with no pulse length, the 16-bit count's end).
+TEST(Pulses, CountsBeyondSixteenBitsStopAtTheLongestTrain) {
+  struct Case { int pulseMs; int pulses; } cases[] = {{60, 1500}, {1, 32767}, {0, 32767}};
+  for (const Case& c : cases) {
+    Rig r = MakeRig(kOrvela, 1.876e12, 0.0005);
+    Program& p = r.P();
+    p.setup.pulseMs = static_cast<int16_t>(c.pulseMs);
+    p.radio.rxFreq = 436.8;
+    DownPulseStep(p);
+    EXPECT_EQ(p.radio.pulsesGiven, c.pulses) << c.pulseMs << " ms";
+    EXPECT_EQ(Pulses(*r.lpt, kDownPulse), c.pulses) << c.pulseMs << " ms";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,17 @@ std::string Number(double v, int decimals) {
   return b;
 }
 
+// The decimals of a frequency in MHz that show one tuning step (436.7950 for
+// steps of 0.5 kHz): at least kHz, at most Hz, and Hz without a step.
+int StepDecimals(double stepHz) {
+  if (!(stepHz > 0)) return 6;
+  for (int decimals = 3; decimals < 6; ++decimals) {
+    const double units = stepHz / std::pow(10.0, 6 - decimals);
+    if (std::fabs(units - std::round(units)) < 1e-6) return decimals;
+  }
+  return 6;
+}
+
 // A frequency in whole hertz for the set command, however large.
 std::string WholeHz(double hz) {
   std::vector<char> b(static_cast<size_t>(std::snprintf(nullptr, 0, "%.0f", hz)) + 1);
@@ -96,6 +107,15 @@ std::string DaemonFaults::CountText() const { return count_ > 1 ? std::to_string
 RotctldUnit::RotctldUnit(DaemonAddress address, std::function<int64_t()> runClockMs,
                          std::function<int64_t()> realClockMs)
     : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
+
+void RotctldUnit::SetLog(std::shared_ptr<DaemonLog> log) {
+  log_ = log;
+  link_.SetLog(std::move(log), "rot");
+}
+
+void RotctldUnit::Close() {
+  if (log_) log_->Close();
+}
 
 bool RotctldUnit::Open(std::string& error) {
   // What fails now is told in the line of the start; the faults are counted.
@@ -277,10 +297,14 @@ std::string RotctldUnit::Status() {
 
 std::string RotctldUnit::CompactStatus() {
   std::string s = "rotctld " + CompactAddress(link_.Address(), kRotctldPort);
-  if (!link_.Connected() || errorReply_) return s + " not connected";
-  if (positionKnown_) s += " " + Number(positionDeg_[0], 0) + "/" + Number(positionDeg_[1], 0);
-  if (!calibration_.Converts()) s += " no calibration";
-  return s;
+  if (!link_.Connected() || errorReply_) {
+    s += " not connected";
+  } else {
+    if (positionKnown_) s += " " + Number(positionDeg_[0], 0) + "/" + Number(positionDeg_[1], 0);
+    if (!calibration_.Converts()) s += " no calibration";
+  }
+  const std::string faults = faults_.CountText();
+  return faults.empty() ? s : s + " " + faults;
 }
 
 // --- Receiver ---
@@ -290,6 +314,11 @@ RigctldReceiver::RigctldReceiver(DaemonAddress address, std::function<int64_t()>
     : link_(std::move(address), realClockMs), runMs_(std::move(runClockMs)) {}
 
 bool RigctldReceiver::Open(std::string& error) { return ConnectBeforeTheRun(link_, "radio daemon ", error); }
+
+void RigctldReceiver::SetLog(std::shared_ptr<DaemonLog> log) {
+  log_ = log;
+  link_.SetLog(std::move(log), "rig");
+}
 
 void RigctldReceiver::ControlWritten(uint8_t value) {
   pendingSteps_ += pulses_.ControlWritten(value, runMs_());
@@ -311,8 +340,10 @@ void RigctldReceiver::TakeReply() {
     if (good) {
       readHz_ = hz;
       readKnown_ = true;
-      if (!targetKnown_ || pendingSteps_ == 0) {
-        targetHz_ = hz;  // the radio's own frequency (also after a turn of its dial)
+      // The radio's own frequency (also after a turn of its dial), unless
+      // pulses or a frequency set since wait to be sent.
+      if (!targetKnown_ || (pendingSteps_ == 0 && targetHz_ == sentHz_)) {
+        targetHz_ = hz;
         sentHz_ = hz;
         targetKnown_ = true;
       }
@@ -320,6 +351,22 @@ void RigctldReceiver::TakeReply() {
   } else if (asked_ == Asked::Set) {
     good = !lines.empty() && lines[0] == "RPRT 0";
     lastReadRealMs_ = -1000000;  // the read-back that follows confirms it
+  } else if (asked_ == Asked::Command) {
+    // A command of the programs: refused or not, a reply of the daemon's
+    // protocol says that the daemon works.
+    commandGood_ = !lines.empty() && lines[0] == "RPRT 0";
+    const bool report = !lines.empty() && lines[0].rfind("RPRT ", 0) == 0;
+    if (commandGood_ || report) {
+      errorReply_ = errorReply_ && !commandGood_;
+      link_.ReplyWasGood();
+    }
+    if (!commandGood_)
+      Fault(report ? "command refused" : "command answered",
+            "'" + lastCommand_ + "' " + (report ? "refused: " : "answered: ") + Shown(lines) +
+                (report ? "" : " (not a set command's RPRT)"));
+    lastReadRealMs_ = -1000000;  // the command may have moved the radio: read it again
+    asked_ = Asked::Nothing;
+    return;
   } else {
     return;
   }
@@ -348,6 +395,7 @@ void RigctldReceiver::Service() {
     if (!link_.Send(command, 1)) return false;
     asked_ = asked;
     lastCommand_ = command;
+    if (asked == Asked::Set) lastSet_ = command;
     return true;
   };
   if (pendingSteps_ != 0 && stepHz_ > 0) {
@@ -372,6 +420,65 @@ void RigctldReceiver::Service() {
   if (link_.Now() - lastReadRealMs_ >= kReadBackMs && send("f", Asked::Frequency)) lastReadRealMs_ = link_.Now();
 }
 
+void RigctldReceiver::SetFrequency(double hz) {
+  hz = std::round(hz);
+  if (!PlausibleFrequency(hz)) {
+    Fault("frequency out of range", "the frequency " + Number(hz / 1e6, 6) + " MHz is not above 0: not sent");
+    return;
+  }
+  // Pulses not yet sent were counted from where the radio stood: the new
+  // frequency replaces them.
+  Service();
+  if (!link_.Connected()) return;  // nothing queues up while the daemon is away
+  pendingSteps_ = 0;
+  targetHz_ = hz;
+  targetKnown_ = true;
+  if (sentHz_ == hz) sentHz_ = -1;  // sent again: the dial may have been turned since
+  Service();
+}
+
+void RigctldReceiver::Settle() {
+  const int64_t end = link_.Now() + HamlibLink::kReplyTimeoutMs + 500;
+  for (;;) {
+    Service();
+    const bool waiting = asked_ != Asked::Nothing || (targetKnown_ && targetHz_ != sentHz_);
+    if (!waiting || !link_.Connected() || link_.Now() >= end) return;
+    struct timespec ts{0, 2000000};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+bool RigctldReceiver::Command(const std::string& line) {
+  // A command is one line of printable characters: anything else would be
+  // taken by the daemon as something other than what the file says.
+  for (char c : line)
+    if ((static_cast<unsigned char>(c) < ' ' && c != '\t') || static_cast<unsigned char>(c) > '~') {
+      Fault("command not sent", "'" + Shown({line}) + "' holds a character that is not printable: not sent");
+      return false;
+    }
+  Settle();
+  if (link_.GetState() != HamlibLink::State::Ready || !link_.Send(line, 1)) {
+    Fault("command not sent", "'" + line + "' not sent: " +
+                                  (link_.Connected() ? std::string("the daemon is busy") : "the daemon is away"));
+    return false;
+  }
+  asked_ = Asked::Command;
+  lastCommand_ = lastSet_ = line;
+  commandGood_ = false;
+  // The reply, or the link's own bound on it (which drops the connection).
+  while (asked_ == Asked::Command && link_.Connected()) {
+    link_.Poll();
+    TakeReply();
+    if (asked_ != Asked::Command) break;
+    struct timespec ts{0, 2000000};
+    nanosleep(&ts, nullptr);
+  }
+  Service();  // a connection lost meanwhile is told now
+  return commandGood_;
+}
+
+std::string RigctldReceiver::FrequencyText() const { return Number(readHz_ / 1e6, StepDecimals(stepHz_)); }
+
 std::string RigctldReceiver::Status() {
   std::string s = "rigctld " + link_.Address().Text();
   const std::string faults = faults_.CountText();
@@ -380,8 +487,9 @@ std::string RigctldReceiver::Status() {
     if (!faults.empty()) why += (why.empty() ? "" : "; ") + faults;
     return s + " not connected" + (why.empty() ? "" : " (" + why + ")");
   }
-  if (readKnown_) s += " " + Number(readHz_ / 1e6, 6) + " MHz";
+  if (readKnown_) s += " " + FrequencyText() + " MHz";
   s += "  down " + std::to_string(pulses_.Downs()) + " up " + std::to_string(pulses_.Ups());
+  if (!lastSet_.empty()) s += "  last " + lastSet_;
   if (stepHz_ <= 0) s += "  (no tuning step)";
   if (!faults.empty()) s += "  (" + faults + ")";
   return s;
@@ -389,11 +497,15 @@ std::string RigctldReceiver::Status() {
 
 std::string RigctldReceiver::CompactStatus() {
   std::string s = "rigctld " + CompactAddress(link_.Address(), kRigctldPort);
-  if (!link_.Connected() || errorReply_) return s + " not connected";
-  if (readKnown_) s += " " + Number(readHz_ / 1e6, 3);
-  s += " \u2193" + std::to_string(pulses_.Downs()) + "\u2191" + std::to_string(pulses_.Ups());
-  if (stepHz_ <= 0) s += " no step";
-  return s;
+  if (!link_.Connected() || errorReply_) {
+    s += " not connected";
+  } else {
+    if (readKnown_) s += " " + FrequencyText();
+    s += " \u2193" + std::to_string(pulses_.Downs()) + "\u2191" + std::to_string(pulses_.Ups());
+    if (stepHz_ <= 0) s += " no step";
+  }
+  const std::string faults = faults_.CountText();
+  return faults.empty() ? s : s + " " + faults;
 }
 
 uint8_t TuningTap::In(int offset) {
@@ -423,6 +535,20 @@ std::string TuningTap::CompactStatus() {
 void TuningTap::SetNotice(Notice notice) {
   if (showReceiver_) receiver_->SetNotice(notice);
   if (inner_) inner_->SetNotice(std::move(notice));
+}
+
+void TuningTap::Service() {
+  receiver_->Service();
+  if (inner_) inner_->Service();
+}
+
+void TuningTap::Close() {
+  if (inner_) inner_->Close();
+  if (receiver_->Log()) receiver_->Log()->Close();
+}
+
+bool TuningTap::OutputFailed() const {
+  return (inner_ && inner_->OutputFailed()) || (receiver_->Log() && receiver_->Log()->Failed());
 }
 
 void TuningTap::SetTuningStepMHz(double step) {

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/DaemonLog.h"
 #include "platform/devices/HamlibLink.h"
 #include "platform/pc/Ports.h"
+#include "platform/pc/RigDaemon.h"
 
 namespace platform {
 
@@ -72,12 +74,17 @@ class RotctldUnit : public PortDevice {
 
   uint8_t In(int offset) override;
   void Out(int offset, uint8_t value) override;
+  // Sends a settled position, reads the position back, follows the connection.
+  void Service() override;
   std::string Status() override;
   std::string CompactStatus() override;  // "rotctld localhost 180/45": its port only when not the usual one
   void SetAxisCalibration(const AxisCalibration& c) override { calibration_ = c; }
   HamlibLink& Link() { return link_; }
   // Each kind of fault is told once (the device line counts them).
   void SetNotice(Notice notice) override { notice_ = std::move(notice); }
+  void SetLog(std::shared_ptr<DaemonLog> log);
+  void Close() override;
+  bool OutputFailed() const override { return log_ && log_->Failed(); }
   int Latched(int axis) const { return latched_[axis]; }
   const std::string& LastCommand() const { return lastCommand_; }
   // Every position sent, with the run's clock when it was sent.
@@ -88,7 +95,6 @@ class RotctldUnit : public PortDevice {
   enum class Asked { Nothing, Position, Move };
   struct Ramp { bool on = false; int next = 0; int64_t atMs = 0; };
   bool OpenBeforeTheRun(std::string& error);
-  void Service();
   void TakeReply();
   void Latch(int axis, uint8_t value);
   bool PositionMatches(int axis) const;
@@ -113,13 +119,15 @@ class RotctldUnit : public PortDevice {
   bool opening_ = false;
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
+  std::shared_ptr<DaemonLog> log_;
 };
 
 // A receiver behind the radio daemon, on the tuning lines of the printer
 // port: every Down or Up pulse of valid length moves it by the station's
 // tuning step, from the frequency read back while no pulse waits (so a pass
-// starts where the radio stands, also after a turn of its dial).
-class RigctldReceiver {
+// starts where the radio stands, also after a turn of its dial). The
+// programs also set its frequency and send it commands of their own.
+class RigctldReceiver : public RigDaemon {
  public:
   static constexpr int kReadBackMs = 2000;  // of real time, while no pulse waits
   static constexpr int kRetryReadMs = 250;  // a read the pulses wait for, after an error reply
@@ -130,19 +138,33 @@ class RigctldReceiver {
   void SetTuningStepMHz(double step) { stepHz_ = step * 1e6; }
   // A write of the printer port's control register (the tuning lines).
   void ControlWritten(uint8_t value);
+  // Sends what waits (a frequency), reads the frequency back every
+  // kReadBackMs, follows the connection.
   void Service();
+  void SetFrequency(double hz) override;
+  bool Command(const std::string& line) override;
+  // The frequency to the tuning step's resolution: "rigctld localhost:4532
+  // 436.7950 MHz  down 2 up 0  last F 436794500"; the compact form keeps the
+  // count of faults: "rigctld localhost 436.7950 ↓2↑0 3 faults".
   std::string Status();
-  std::string CompactStatus();  // "rigctld localhost 145.955 ↓3↑0"
+  std::string CompactStatus();
   HamlibLink& Link() { return link_; }
   void SetNotice(PortDevice::Notice notice) { notice_ = std::move(notice); }
+  void SetLog(std::shared_ptr<DaemonLog> log);
+  const std::shared_ptr<DaemonLog>& Log() const { return log_; }
   int Pulses(int direction) const { return direction < 0 ? pulses_.Downs() : pulses_.Ups(); }
   double ReadBackHz() const { return readHz_; }
   const std::string& LastCommand() const { return lastCommand_; }
+  int Faults() const { return faults_.Count(); }
 
  private:
-  enum class Asked { Nothing, Frequency, Set };
+  enum class Asked { Nothing, Frequency, Set, Command };
   void TakeReply();
   void Fault(const std::string& kind, const std::string& detail);
+  // Waits (at most the reply time and a little more) until nothing is under
+  // way and the frequency set has been sent.
+  void Settle();
+  std::string FrequencyText() const;
 
   HamlibLink link_;
   std::function<int64_t()> runMs_;
@@ -155,9 +177,12 @@ class RigctldReceiver {
   Asked asked_ = Asked::Nothing;
   int64_t lastReadRealMs_ = -1000000;
   bool errorReply_ = false;
+  bool commandGood_ = false;
   std::string lastCommand_;
+  std::string lastSet_;  // the last command other than the read-back, for the device line
   DaemonFaults faults_;
   std::function<void(const std::string&)> notice_;
+  std::shared_ptr<DaemonLog> log_;
 };
 
 // What is on a printer port (the interface unit, a parallel port, the
@@ -177,10 +202,9 @@ class TuningTap : public PortDevice {
   }
   void SetTuningStepMHz(double step) override;
   void SetNotice(Notice notice) override;
-  void Close() override {
-    if (inner_) inner_->Close();
-  }
-  bool OutputFailed() const override { return inner_ && inner_->OutputFailed(); }
+  void Service() override;
+  void Close() override;
+  bool OutputFailed() const override;
   PortDevice* Inner() const { return inner_.get(); }
 
  private:

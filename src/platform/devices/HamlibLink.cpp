@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/devices/DaemonLog.h"
 #include "platform/pc/Text.h"
 
 namespace platform {
@@ -133,6 +134,7 @@ HamlibLink::~HamlibLink() {
 
 void HamlibLink::Fail(const std::string& why) {
   dropped_ = Connected();
+  if (log_) log_->Line(who_, '!', (dropped_ ? "lost: " : "no connection: ") + why);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   lookup_.reset();
@@ -145,6 +147,11 @@ void HamlibLink::Fail(const std::string& why) {
   lastError_ = why;
   deadlineMs_ = Now() + retryMs_;
   retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
+}
+
+void HamlibLink::ConnectionMade() {
+  state_ = State::Ready;
+  if (log_) log_->Line(who_, '!', "connected to " + address_.Text());
 }
 
 void HamlibLink::StartLookup() {
@@ -176,7 +183,7 @@ void HamlibLink::StartConnect(const std::vector<uint8_t>& socketAddress) {
   int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (::connect(fd_, addr, static_cast<socklen_t>(socketAddress.size())) == 0) {
-    state_ = State::Ready;
+    ConnectionMade();
     return;
   }
   if (errno != EINPROGRESS) {
@@ -214,6 +221,7 @@ void HamlibLink::ReadAvailable() {
     std::string line = input_.substr(0, nl);
     input_.erase(0, nl + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (log_) log_->Line(who_, '<', line);
     if (state_ != State::Busy) continue;
     reply_.push_back(line);
     if (line.rfind("RPRT", 0) == 0 || static_cast<int>(reply_.size()) >= expectedLines_) {
@@ -256,7 +264,7 @@ void HamlibLink::Poll() {
         socklen_t len = sizeof err;
         getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
         if (err != 0) Fail(std::strerror(err));
-        else state_ = State::Ready;
+        else ConnectionMade();
       } else if (Now() >= deadlineMs_) {
         Fail("no answer to the connection");
       }
@@ -290,6 +298,7 @@ bool HamlibLink::ConnectNow(int timeoutMs) {
 bool HamlibLink::Send(const std::string& command, int replyLines) {
   Poll();
   if (state_ != State::Ready) return false;
+  if (log_) log_->Line(who_, '>', command);
   std::string line = command + "\n";
   ssize_t n = ::send(fd_, line.data(), line.size(), MSG_NOSIGNAL);
   if (n != static_cast<ssize_t>(line.size())) {

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class DaemonLog;
+
 // "rotctld[:HOST[:PORT]]" and the like: the host and port of a daemon option.
 struct DaemonAddress {
   std::string host = "localhost";
@@ -68,6 +70,12 @@ class HamlibLink {
   bool LastFailureDropped() const { return dropped_; }
   // How often the host has been looked up: once an attempt.
   int Lookups() const { return lookups_; }
+  // Every command and reply line from now on, and the connection made or
+  // lost, go to the log as `who` ("rig", "rot").
+  void SetLog(std::shared_ptr<DaemonLog> log, const char* who) {
+    log_ = std::move(log);
+    who_ = who;
+  }
 
   static constexpr int kReplyTimeoutMs = 1500;
   static constexpr int kConnectTimeoutMs = 1500;
@@ -79,6 +87,7 @@ class HamlibLink {
   void StartLookup();
   void StartConnect(const std::vector<uint8_t>& socketAddress);
   void Fail(const std::string& why);
+  void ConnectionMade();
   void ReadAvailable();
 
   DaemonAddress address_;
@@ -98,6 +107,8 @@ class HamlibLink {
   int expectedLines_ = 0;
   std::vector<std::string> reply_;
   bool replyReady_ = false;
+  std::shared_ptr<DaemonLog> log_;
+  const char* who_ = "";
 };
 
 }  // namespace platform

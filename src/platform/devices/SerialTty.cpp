@@ -24,6 +24,9 @@ int64_t SteadyMs() {
 // The waits look at the signal flag at least this often.
 constexpr int kSliceMs = 20;
 
+// The device's modem lines for DTR (bit 0) and RTS (bit 1) of the modem control register.
+int ModemBits(uint8_t lines) { return ((lines & 0x01) ? TIOCM_DTR : 0) | ((lines & 0x02) ? TIOCM_RTS : 0); }
+
 std::string Stuck() { return "it took no byte for " + std::to_string(SerialTty::kStuckMs / 1000) + " s"; }
 
 bool SpeedOf(int baud, speed_t& speed) {
@@ -89,6 +92,9 @@ std::shared_ptr<SerialTty> SerialTty::Open(const std::string& path, std::string&
   // Until the program sets the port up, the line passes bytes unchanged.
   RawLine(t);
   tcsetattr(fd, TCSANOW, &t);
+  // A port left at speed 0 by an earlier program has both lines raised again
+  // by the serial core as the speed leaves 0.
+  modemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
   return std::shared_ptr<SerialTty>(new SerialTty(fd, path, std::move(modemLines)));
 }
 
@@ -167,7 +173,14 @@ void SerialTty::Apply(const UartSettings& s, int64_t) {
     GiveUp(Stuck());
     return;
   }
-  if (tcsetattr(fd_, TCSANOW, &t) != 0 && errno != EINTR) GiveUp(std::strerror(errno));
+  if (tcsetattr(fd_, TCSANOW, &t) != 0 && errno != EINTR) {
+    GiveUp(std::strerror(errno));
+    return;
+  }
+  // A change of speed away from 0 raises DTR and RTS (the serial core does
+  // so, whatever the modem control register says): the lines that are off
+  // are switched off again.
+  if (const int off = ModemBits(static_cast<uint8_t>(~lines_ & 0x03))) modemLines_(fd_, TIOCMBIC, off);
 }
 
 void SerialTty::Transmit(uint8_t byte) {
@@ -195,8 +208,7 @@ void SerialTty::ModemControl(uint8_t value) {
   // change when the register changes them (a set-up writes 0 five times).
   const uint8_t lines = value & 0x03;
   if (fd_ < 0 || lines == lines_) return;
-  auto bits = [](uint8_t l) { return ((l & 0x01) ? TIOCM_DTR : 0) | ((l & 0x02) ? TIOCM_RTS : 0); };
-  const int on = bits(static_cast<uint8_t>(lines & ~lines_)), off = bits(static_cast<uint8_t>(lines_ & ~lines));
+  const int on = ModemBits(static_cast<uint8_t>(lines & ~lines_)), off = ModemBits(static_cast<uint8_t>(lines_ & ~lines));
   if (on) modemLines_(fd_, TIOCMBIS, on);
   if (off) modemLines_(fd_, TIOCMBIC, off);
   lines_ = lines;

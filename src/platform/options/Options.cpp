@@ -97,8 +97,8 @@ bool OwnTerminal(const std::string& path) {
 // No output option may write over a file of the station's data: each is
 // refused before anything is opened.
 bool OutputsKeepTheStationData(const PlatformOptions& o, std::string& error) {
-  std::vector<std::pair<std::string, std::string>> outputs = {{"--port-log", o.portLog},
-                                                              {"--screenshot", o.screenshot}};
+  std::vector<std::pair<std::string, std::string>> outputs = {
+      {"--port-log", o.portLog}, {"--daemon-log", o.daemonLog}, {"--screenshot", o.screenshot}};
   for (int i = 0; i < 4; ++i)
     if (o.com[i].rfind("log:", 0) == 0) outputs.push_back({"--com" + std::to_string(i + 1), o.com[i].substr(4)});
   for (const auto& [option, path] : outputs) {
@@ -159,9 +159,17 @@ std::string HelpText(const std::string& program) {
          "  --rig rigctld[:HOST[:PORT]]\n"
          "                            a receiver behind the station's radio daemon\n"
          "                            (default localhost:4532) on the Up/Down tuning lines:\n"
-         "                            each pulse moves it by the station's tuning step\n"
+         "                            each pulse moves it by the station's tuning step; it\n"
+         "                            is put on a satellite's start frequency when the\n"
+         "                            satellite is taken and when its tuning starts afresh,\n"
+         "                            and a CAT file whose set-up line is rigctld is sent\n"
+         "                            to it as daemon commands\n"
          "  --port-log FILE           write every port access to FILE, one line each:\n"
          "                            ms since start, in/out, address, value (hex)\n"
+         "  --daemon-log FILE         write every command sent to the rotator or radio\n"
+         "                            daemon and every reply line to FILE, one line each:\n"
+         "                            ms since start, rot or rig, > sent, < received,\n"
+         "                            ! the connection made or lost\n"
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
          "                            the PC clock starts at this date and time of the\n"
          "                            station (years 1986-2085) and then runs in real\n"
@@ -178,8 +186,9 @@ std::string HelpText(const std::string& program) {
          "                            A device that takes no byte for 2 s is given up.\n"
          "  --help                    show this text\n"
          "\n"
-         "No output (--port-log, --screenshot, log:FILE) may name a data file of the\n"
-         "station; an output that cannot be written ends the run with exit code 1.\n"
+         "No output (--port-log, --daemon-log, --screenshot, log:FILE) may name a data\n"
+         "file of the station; an output that cannot be written ends the run with exit\n"
+         "code 1.\n"
          "\n"
          "Keys: F1 direction correction, F5 new satellite, F10 end. Desktop terminals\n"
          "often keep F1 and F10 for themselves: Esc followed by a digit is that function\n"
@@ -258,6 +267,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
       }
     } else if (a == "--port-log") {
       if (!need(o.portLog)) return OptionsResult::Error;
+    } else if (a == "--daemon-log") {
+      if (!need(o.daemonLog)) return OptionsResult::Error;
     } else if (a == "--clock") {
       if (!need(o.clockStart)) return OptionsResult::Error;
       int y, mo, d, h, mi, se;
@@ -300,7 +311,8 @@ std::array<std::shared_ptr<PortDevice>, 4> OpenSerialDevices(const PlatformOptio
   return devices;
 }
 
-std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning) {
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning,
+                                                  std::shared_ptr<DaemonLog> daemonLog) {
   if (device == "none") return nullptr;
   if (device.rfind("sim", 0) == 0) {
     InterfaceUnitSettings settings;
@@ -311,6 +323,7 @@ std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clo
     DaemonAddress address;
     if (!ParseDaemonAddress(device.substr(7), 4533, address, warning)) return nullptr;
     auto unit = std::make_shared<RotctldUnit>(address, [&clock] { return clock.MonotonicMs(); });
+    if (daemonLog) unit->SetLog(std::move(daemonLog));
     // A daemon not there yet is reported and tried again during the run.
     if (!unit->Open(warning)) warning += "; tried again during the run";
     return unit;
@@ -325,6 +338,13 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     ParseClockStart(o.clockStart, y, mo, d, h, mi, se);
     clock = std::make_unique<StartedClock>(y, mo, d, h, mi, se);
   }
+  // The daemons' log is open before they are first reached.
+  std::shared_ptr<DaemonLog> daemonLog;
+  if (!o.daemonLog.empty()) {
+    Clock* runClock = clock.get();
+    daemonLog = DaemonLog::Open(o.daemonLog, [runClock] { return runClock->MonotonicMs(); }, error);
+    if (!daemonLog) return nullptr;
+  }
   // The ports are bound before the screen is taken, so that a device that
   // cannot be used is reported on a terminal that can still show it.
   std::shared_ptr<PortDevice> printerPorts[2];
@@ -336,9 +356,10 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
       device = std::filesystem::exists(fallback, ec) ? fallback : "none";
     }
     std::string warning;
-    printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning);
+    printerPorts[port - 1] = MakePrinterPortDevice(device, *clock, warning, daemonLog);
     if (!warning.empty()) std::fprintf(stderr, "printer port %d: %s\n", port, warning.c_str());
   }
+  std::shared_ptr<RigDaemon> rig;
   if (!o.rig.empty()) {
     // The receiver listens to the tuning lines of both printer ports (the
     // program drives the one its station set-up names).
@@ -347,6 +368,8 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
     ParseDaemonAddress(o.rig.substr(7), 4532, address, warning);
     Clock* runClock = clock.get();
     auto receiver = std::make_shared<RigctldReceiver>(address, [runClock] { return runClock->MonotonicMs(); });
+    if (daemonLog) receiver->SetLog(daemonLog);
+    rig = receiver;
     if (!receiver->Open(warning)) std::fprintf(stderr, "receiver: %s; tried again during the run\n", warning.c_str());
     for (int port = 0; port < 2; ++port)
       printerPorts[port] = std::make_shared<TuningTap>(printerPorts[port], receiver, port == 0);
@@ -377,6 +400,11 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   p->Ports().Attach(0x378, 3, printerPorts[0]);
   p->Ports().Attach(0x278, 3, printerPorts[1]);
   for (int i = 0; i < 4; ++i) p->Ports().Attach(kComBase[i], Uart::kRegisters, serial[i]);
+  p->SetRig(rig);
+  if (daemonLog) {
+    Platform* platform = p.get();
+    daemonLog->SetNotice([platform](const std::string& line) { platform->Notices().Tell(line); });
+  }
   // Without a screen a device fault is told at once; otherwise when the terminal is back.
   p->Notices().SetImmediate(o.display == "none");
   if (!o.portLog.empty() && !p->Ports().OpenLog(o.portLog, p->ClockSource(), error)) return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/DaemonLog.h"
 #include "platform/pc/Platform.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ struct PlatformOptions {
   std::string lpt[2];
   std::string rig;         // rigctld[:HOST[:PORT]]: a receiver on the tuning lines
   std::string portLog;     // every port access, one line each
+  std::string daemonLog;   // every command to a station daemon and every reply, one line each
   std::string clockStart;  // the PC clock starts here (the station's time), then runs
   // What each serial port reaches ("" or "none": nothing connected;
   // "log:FILE"; a serial device's path), COM1-COM4 at 3F8h, 2F8h, 3E8h, 2E8h.
@@ -39,7 +41,9 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, PlatformOptions
 std::string HelpText(const std::string& program);
 // The device a printer port option names (null for none). A device that
 // cannot be opened gives null and its one-line reason in warning.
-std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning);
+// A daemon's traffic goes to `daemonLog` when one is given.
+std::shared_ptr<PortDevice> MakePrinterPortDevice(const std::string& device, Clock& clock, std::string& warning,
+                                                  std::shared_ptr<DaemonLog> daemonLog = nullptr);
 // The platform the options describe, or null with the reason in error.
 std::unique_ptr<Platform> MakePlatform(const PlatformOptions& options, std::string& error);
 // The serial devices the options name, opened (null for nothing connected).

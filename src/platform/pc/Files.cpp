@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -63,12 +64,25 @@ std::unique_ptr<LineReader> Files::OpenLines(std::string_view name, size_t capac
   return std::make_unique<LineReader>(f, capacity);
 }
 
+namespace {
+constexpr char kEndOfFileMark = 0x1A;
+}  // namespace
+
+int CloseOutput(std::FILE* file) {
+  const bool written = std::fflush(file) == 0 && !std::ferror(file);
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return writeError ? writeError : EIO;
+  return closed ? 0 : errno;
+}
+
 LineReader::~LineReader() { std::fclose(file_); }
 
 bool LineReader::Next(std::string& line) {
   line.clear();
   bool begun = false;  // characters of a line not yet ended were read
   for (;;) {
+    if (marked_) return begun;
     if (at_ == end_) {
       if (failed_) return false;
       if (ended_) return begun;
@@ -89,13 +103,17 @@ bool LineReader::Next(std::string& line) {
     const char* const data = buffer_.data();
     const char* p = data + at_;
     const char* const end = data + end_;
-    while (p < end && *p != '\r' && *p != '\n') ++p;
+    while (p < end && *p != '\r' && *p != '\n' && *p != kEndOfFileMark) ++p;
     const size_t stop = static_cast<size_t>(p - data);
     if (stop > at_) {
       begun = true;
       if (line.size() < capacity_) line.append(buffer_.data() + at_, std::min(stop - at_, capacity_ - line.size()));
     }
     at_ = stop;
+    if (at_ < end_ && buffer_[at_] == kEndOfFileMark) {
+      marked_ = true;
+      continue;
+    }
     if (at_ < end_) {
       afterCr_ = buffer_[at_] == '\r';
       ++at_;

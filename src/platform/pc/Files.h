@@ -14,7 +14,9 @@ namespace platform {
 
 // A DOS text file read line by line, so that a file of any size costs the
 // memory of one line. Lines end with CR LF, LF or CR; each line keeps its
-// first `capacity` characters and the rest of it is skipped.
+// first `capacity` characters and the rest of it is skipped. The end-of-file
+// mark 1Ah (Ctrl-Z) ends the file: nothing after it is read, and the
+// characters before it on its line are a last line when there are any.
 class LineReader {
  public:
   LineReader(std::FILE* file, size_t capacity) : file_(file), capacity_(capacity) {}
@@ -35,7 +37,13 @@ class LineReader {
   size_t at_ = 0, end_ = 0;
   bool ended_ = false, failed_ = false;
   bool afterCr_ = false;  // an LF right after a CR ends no further line
+  bool marked_ = false;   // the end-of-file mark was read
 };
+
+// An output the operator asked for (a log) closed at the end of the run:
+// what is still buffered is written and the file closed. 0, or the error
+// number of the write or close that failed (the file is closed either way).
+int CloseOutput(std::FILE* file);
 
 class Files {
  public:

@@ -97,6 +97,9 @@ void Platform::Present() {
 }
 
 void Platform::TakeKeys(int timeoutMs) {
+  // The devices that live beside the run have their turn whenever the keys
+  // are looked at: at every clock reading and wait, and while a key is waited for.
+  ports_.Service();
   size_t before = keys_.size();
   frontEnd_->Poll(timeoutMs, keys_);
   lastPollMs_ = clock_->CoarseMs();  // KeyPressed need not look again so soon

@@ -13,6 +13,7 @@
 #include "platform/pc/FrontEnd.h"
 #include "platform/pc/Notices.h"
 #include "platform/pc/Ports.h"
+#include "platform/pc/RigDaemon.h"
 
 namespace platform {
 
@@ -58,6 +59,9 @@ class Platform {
   void GetDate(DosDate& date);
   // The time of day. Returns no sooner than the pace after the previous
   // reading, so a loop keyed to the clock does not hold a processor core.
+  // Each reading, like each wait and each wait for a key, gives the devices
+  // that live beside the run (the station daemons) their turn, whatever the
+  // ports are used for.
   void GetTime(DosTime& time);
   void Delay(int ms);
   int64_t MonotonicMs() { return clock_->MonotonicMs(); }
@@ -71,6 +75,9 @@ class Platform {
   void Out(uint16_t address, uint8_t value) { ports_.Out(address, value); }
   PortSpace& Ports() { return ports_; }
   NoticeBoard& Notices() { return notices_; }
+  // The radio daemon the station's radio is reached through (null: none).
+  RigDaemon* Rig() const { return rig_.get(); }
+  void SetRig(std::shared_ptr<RigDaemon> rig) { rig_ = std::move(rig); }
 
   // --- Graphics adapter detection ---
   Adapter DetectAdapter() const { return adapter_; }
@@ -112,6 +119,7 @@ class Platform {
   std::unique_ptr<Clock> clock_;
   Files files_;
   PortSpace ports_;
+  std::shared_ptr<RigDaemon> rig_;
   NoticeBoard notices_;
   Adapter adapter_ = Adapter::Vga;
   int paceMs_;

@@ -1,9 +1,6 @@
 // Routing of port reads and writes to the attached devices, and the port log.
 #include "platform/pc/Ports.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/pc/Clock.h"
 
 namespace platform {
@@ -63,44 +60,32 @@ PortDevice* PortSpace::DeviceAt(uint16_t address) const {
   return r ? r->device.get() : nullptr;
 }
 
+void PortSpace::Service() {
+  for (const Range& r : ranges_) r.device->Service();
+}
+
 uint8_t PortSpace::In(uint16_t address) {
   const Range* r = Find(address);
   uint8_t v = r ? r->device->In(address - r->base) : kEmptyRead;
-  if (log_) Log("in", address, v);
+  if (log_) log_->Line("in %x %02x", address, v);
   return v;
 }
 
 void PortSpace::Out(uint16_t address, uint8_t value) {
-  if (log_) Log("out", address, value);
+  if (log_) log_->Line("out %x %02x", address, value);
   for (int i = 0; i < 2; ++i)
     if (address == kPrinterPortBases[i] + 2) lastControl_[i] = value;
   if (const Range* r = Find(address)) r->device->Out(address - r->base, value);
 }
 
 bool PortSpace::OpenLog(const std::string& path, Clock& clock, std::string& error) {
-  if (log_) std::fclose(log_);
-  log_ = std::fopen(path.c_str(), "w");
-  if (!log_) {
-    error = "the port log " + path + " cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  logPath_ = path;
-  logClock_ = &clock;
-  logStartMs_ = clock.MonotonicMs();
+  log_.reset();
+  log_ = OutputLog::Open("the port log", path, [&clock] { return clock.MonotonicMs(); }, false, error);
+  if (!log_) return false;
+  log_->SetNotice([this](const std::string& line) {
+    if (notice_) notice_(line);
+  });
   return true;
-}
-
-void PortSpace::Log(const char* direction, uint16_t address, uint8_t value) {
-  if (std::fprintf(log_, "%lld %s %x %02x\n", static_cast<long long>(logClock_->MonotonicMs() - logStartMs_),
-                   direction, address, value) < 0)
-    LogFailed(errno);
-}
-
-void PortSpace::LogFailed(int error) {
-  if (log_) std::fclose(log_);
-  log_ = nullptr;
-  outputFailed_ = true;
-  if (notice_) notice_("the port log " + logPath_ + " cannot be written (" + std::strerror(error) + "); it ends here");
 }
 
 DeviceLine PortSpace::Devices() const {
@@ -137,18 +122,8 @@ void PortSpace::CloseDevices() {
     outputFailed_ = outputFailed_ || r.device->OutputFailed();
   }
   ranges_.clear();
-  if (log_) {
-    // What is still buffered is written now: a failure shows here.
-    const bool written = std::fflush(log_) == 0 && !std::ferror(log_);
-    int error = errno;
-    if (written) {
-      const bool closed = std::fclose(log_) == 0;
-      error = errno;
-      log_ = nullptr;
-      if (closed) return;
-    }
-    LogFailed(error);
-  }
+  // What is still buffered in the port log is written now: a failure shows here.
+  if (log_) log_->Close();
 }
 
 }  // namespace platform

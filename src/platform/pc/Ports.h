@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc/DeviceLine.h"
+#include "platform/pc/OutputLog.h"
 
 namespace platform {
 
@@ -88,6 +89,10 @@ class PortDevice {
   virtual bool OutputFailed() const { return false; }
   // The run ends: give the hardware back (called once, before destruction).
   virtual void Close() {}
+  // A turn for a device that lives beside the run (a station daemon): it
+  // does what its connection allows now, never waiting. Given at each clock
+  // reading and wait of the platform, whether or not the port is used.
+  virtual void Service() {}
 };
 
 class PortSpace {
@@ -98,6 +103,8 @@ class PortSpace {
   uint8_t In(uint16_t address);
   void Out(uint16_t address, uint8_t value);
   PortDevice* DeviceAt(uint16_t address) const;
+  // Every device's turn (PortDevice::Service).
+  void Service();
 
   // Logs every access from now on as "ms in|out address value" (hexadecimal,
   // milliseconds of the clock since the log was opened). False when the
@@ -106,7 +113,7 @@ class PortSpace {
   bool OpenLog(const std::string& path, Clock& clock, std::string& error);
   // A log or device output failed in this run (known for certain once the
   // devices are closed).
-  bool OutputFailed() const { return outputFailed_; }
+  bool OutputFailed() const { return outputFailed_ || (log_ && log_->Failed()); }
   // The devices' status texts (the device line), and the line in full.
   DeviceLine Devices() const;
   std::string StatusLine() const { return Devices().Full(); }
@@ -123,14 +130,9 @@ class PortSpace {
  private:
   struct Range { uint16_t base; int count; std::shared_ptr<PortDevice> device; };
   const Range* Find(uint16_t address) const;
-  void Log(const char* direction, uint16_t address, uint8_t value);
-  void LogFailed(int error);
   std::vector<Range> ranges_;
   PortDevice::Notice notice_;
-  std::FILE* log_ = nullptr;
-  std::string logPath_;
-  Clock* logClock_ = nullptr;
-  int64_t logStartMs_ = 0;
+  std::unique_ptr<OutputLog> log_;
   bool outputFailed_ = false;
   // The control register last written on each printer port (none: at rest).
   int lastControl_[2] = {-1, -1};

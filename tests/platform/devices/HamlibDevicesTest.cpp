@@ -3,12 +3,16 @@
 // daemons on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <thread>
 
 #include "platform/devices/HamlibDevices.h"
+#include "platform/options/HeadlessRig.h"
 #include "support/Daemons.h"
+#include "support/TestSupport.h"
 
 using namespace testing_support;
 using namespace platform;
@@ -191,6 +195,113 @@ TEST(RigctldReceiver, PulsesOfValidLengthMoveTheRadioByTheStep) {
   ASSERT_TRUE(settle(435005000));
 }
 
+// The platform gives the daemons their turn at every clock reading, so a
+// station whose printer port reaches nothing but the radio daemon (no
+// rotator, or no rotator in control) still follows the radio: a turn of its
+// dial is read back and the next Down pulse starts there, and a daemon that
+// falls silent shows as not connected within seconds.
+TEST(RigctldReceiver, TheClockReadingsServeTheDaemonWhateverThePortsDo) {
+  std::atomic<long> hz{436800000};
+  std::atomic<bool> silent{false};
+  FakeDaemon daemon(FakeDaemon::Kind::Replies, [&](const std::string& cmd) {
+    if (silent) return std::string();
+    if (cmd == "f") return std::to_string(hz.load()) + "\n";
+    if (cmd.rfind("F ", 0) == 0) hz = std::stol(cmd.substr(2));
+    return std::string("RPRT 0\n");
+  });
+  platform::HeadlessRig rig = platform::MakeHeadless(testing_support::MakeTempDir("rigserve"));
+  Platform& pc = *rig.platform;
+  auto receiver = std::make_shared<RigctldReceiver>(DaemonAddress{"127.0.0.1", daemon.Port()},
+                                                    [&pc] { return pc.MonotonicMs(); });
+  std::string error;
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  pc.Ports().Attach(0x378, 3, std::make_shared<TuningTap>(nullptr, receiver, true));  // --lpt1 none
+  pc.Ports().SetTuningStepMHz(0.0005);
+  auto readings = [&](int ms, const std::function<bool()>& until) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && !until()) {
+      platform::DosTime t;
+      pc.GetTime(t);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return until();
+  };
+  ASSERT_TRUE(readings(1000, [&] { return receiver->ReadBackHz() == 436800000; }));
+  hz = 145900000;  // the operator turns the dial
+  ASSERT_TRUE(readings(3000, [&] { return receiver->ReadBackHz() == 145900000; }))
+      << "read back within 2 s, no port touched";
+  pc.Out(0x37A, 0x06);  // one Down pulse
+  pc.Delay(60);
+  pc.Out(0x37A, 0x04);
+  pc.Delay(60);
+  ASSERT_TRUE(readings(1000, [&] { return hz == 145899500 && receiver->ReadBackHz() == 145899500; }))
+      << "the pulse starts where the radio stands";
+  EXPECT_NE(pc.Ports().StatusLine().find("145.8995 MHz"), std::string::npos) << "to the step's resolution: "
+                                                                              << pc.Ports().StatusLine();
+  silent = true;
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(readings(6000, [&] { return pc.Ports().StatusLine().find("not connected") != std::string::npos; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(4500))
+      << "the next read-back (2 s) and its reply time (1.5 s)";
+}
+
+// What the programs ask of the radio daemon itself: a frequency set replaces
+// the pulses not yet sent and is sent again even when it was the last one
+// (the dial may have been turned since); a command waits for what is under
+// way, then for its own reply. Every command and reply is in the daemon log,
+// and the compact device line keeps the count of faults.
+TEST(RigctldReceiver, FrequenciesAndCommandsOfTheProgramsAndTheLog) {
+  FakeDaemon daemon(FakeDaemon::Kind::Replies, [&](const std::string& cmd) {
+    if (cmd == "f") return std::string("436800000\n");
+    return std::string(cmd[0] == 'X' ? "RPRT -11\n" : cmd == "m" ? "FM\n" : "RPRT 0\n");
+  });
+  int64_t runMs = 0;
+  const std::string logPath = testing_support::MakeTempDir("daemonlog") + "/daemons.log";
+  std::string error;
+  auto log = DaemonLog::Open(logPath, [&] { return runMs; }, error);
+  ASSERT_TRUE(log) << error;
+  auto receiver = std::make_shared<RigctldReceiver>(DaemonAddress{"127.0.0.1", daemon.Port()}, [&] { return runMs; });
+  receiver->SetLog(log);
+  std::vector<std::string> told;
+  receiver->SetNotice([&](const std::string& line) { told.push_back(line); });
+  ASSERT_TRUE(receiver->Open(error)) << error;
+  TuningTap rx(nullptr, receiver, true);
+  rx.SetTuningStepMHz(0.0005);
+  ASSERT_TRUE(Until(rx, runMs, [&] { return receiver->ReadBackHz() == 436800000; }));
+  runMs = 1520;
+  receiver->SetFrequency(436800000.0);  // where it stands already: sent all the same
+  for (int i = 0; i < 3; ++i) Pulse(rx, 0x06, runMs, 60);
+  receiver->SetFrequency(145900000.4);  // the pulses before it are dropped
+  EXPECT_TRUE(receiver->Command("M FM 15000"));
+  EXPECT_FALSE(receiver->Command("X 1"));
+  EXPECT_FALSE(receiver->Command("X 2"));
+  EXPECT_FALSE(receiver->Command("m")) << "not a set command's reply";
+  EXPECT_FALSE(receiver->Command(std::string("F 1\x01", 4))) << "a control character";
+  std::vector<std::string> commands;
+  for (const std::string& c : daemon.Commands())
+    if (c != "f") commands.push_back(c);
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands.front(), "F 436800000");
+  EXPECT_EQ(std::vector<std::string>(commands.end() - 5, commands.end()),
+            (std::vector<std::string>{"F 145900000", "M FM 15000", "X 1", "X 2", "m"}))
+      << "the frequency set went first, the pulses' steps before it at most";
+  ASSERT_EQ(told.size(), 3u) << "a refusal, an answer of another kind, a line not sent: each told once";
+  EXPECT_NE(told[0].find("'X 1' refused: RPRT -11"), std::string::npos) << told[0];
+  EXPECT_NE(told[1].find("'m' answered: FM"), std::string::npos) << told[1];
+  EXPECT_NE(told[2].find("not printable"), std::string::npos) << told[2];
+  EXPECT_EQ(receiver->Faults(), 4);
+  EXPECT_NE(rx.CompactStatus().find(" 4 faults"), std::string::npos) << rx.CompactStatus();
+  EXPECT_NE(rx.Status().find("last m"), std::string::npos) << rx.Status();
+  rx.Close();
+  const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(logPath);
+  const std::string text(bytes.begin(), bytes.end());
+  for (const char* line : {"1520 rig > F 436800000\n", "rig > M FM 15000\n", "rig < RPRT 0\n", "rig > X 1\n",
+                           "rig < RPRT -11\n", "rig < FM\n", "rig > f\n", "rig < 436800000\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.rfind("0 rig ! connected to 127.0.0.1:", 0), 0u) << text;
+  EXPECT_FALSE(log->Failed());
+}
+
 // A daemon that drops every connection at once: its fault is told once, the
 // attempts go on with growing pauses, and the device line counts the faults.
 TEST(RotctldUnit, FaultsAreToldOnceAndCountedOnTheDeviceLine) {
@@ -274,7 +385,7 @@ TEST(RotctldUnit, AbsurdPositionsAreErrorRepliesAndAreNotSent) {
 // pulses then move nothing; the numbers shown fit the device line.
 TEST(RigctldReceiver, AbsurdFrequenciesAreErrorRepliesAndNumbersFitTheLine) {
   struct Case { const char* reply; const char* sent; const char* shown; } cases[] = {
-      {"145800500\n", "F 145795500", "145.800500 MHz"},
+      {"145800500\n", "F 145795500", "145.800 MHz"},  // to the 5 kHz step
       {"-145800500\n", nullptr, "not connected (error reply"},
       {"0\n", nullptr, "not connected (error reply"},
       {"RPRT -1\n", nullptr, "not connected (error reply"},

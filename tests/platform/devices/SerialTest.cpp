@@ -206,40 +206,55 @@ TEST(Serial, ADeviceThatTakesNoBytesIsGivenUpAndASignalEndsTheWait) {
   }
 }
 
-// Opening a serial device raises DTR and RTS; the program has them off
-// before anything else reaches the device, and from then on as the modem
-// control register says. A pseudo-terminal has no lines to look at, so the
-// requests are recorded on their way to it.
+// Opening a serial device raises DTR and RTS, and so does every change of
+// its speed away from 0 (the serial core does so at a tcsetattr, whatever the
+// modem control register says): the program has them off before anything
+// else reaches the device, again after each set-up is written, and from then
+// on as the modem control register says. A pseudo-terminal has no lines to
+// look at, so the requests are recorded on their way to it, each with the
+// line settings the device had at that moment.
 TEST(Serial, TheModemLinesAreOffFromTheOpeningOn) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  struct Request { unsigned long request; int bits; bool lineStillAsOpened; };
+  // A port that an earlier program left at speed 0.
+  termios zero{};
+  tcgetattr(slave, &zero);
+  cfsetospeed(&zero, B0);
+  cfsetispeed(&zero, B0);
+  tcsetattr(slave, TCSANOW, &zero);
+  struct Request { unsigned long request; int bits; bool lineStillAsOpened; speed_t speed; };
   std::vector<Request> requests;
   auto record = [&](int fd, unsigned long request, int bits) {
     termios t{};
     tcgetattr(slave, &t);
-    requests.push_back({request, bits, (t.c_lflag & ICANON) != 0});
+    requests.push_back({request, bits, (t.c_lflag & ICANON) != 0, cfgetospeed(&t)});
     return ::ioctl(fd, request, &bits);
   };
   std::string error;
   auto tty = SerialTty::Open(ttyname(slave), error, record);
   ASSERT_TRUE(tty) << error;
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
-  EXPECT_EQ(requests[0].bits, TIOCM_DTR | TIOCM_RTS);
+  ASSERT_EQ(requests.size(), 2u);
+  for (const Request& r : requests) {
+    EXPECT_EQ(r.request, static_cast<unsigned long>(TIOCMBIC));
+    EXPECT_EQ(r.bits, TIOCM_DTR | TIOCM_RTS);
+  }
   EXPECT_TRUE(requests[0].lineStillAsOpened) << "before the raw set-up is written";
+  EXPECT_FALSE(requests[1].lineStillAsOpened) << "again after it";
 
   requests.clear();
   ProgramPort(*tty, 12, 0x03);
   Send(*tty, "FA;");
-  EXPECT_TRUE(requests.empty()) << "a set-up writes the register 0: the lines are already off";
+  ASSERT_EQ(requests.size(), 1u) << "the set-up writes the register 0 (the lines are already off); its speed raises them";
+  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
+  EXPECT_EQ(requests[0].bits, TIOCM_DTR | TIOCM_RTS);
+  EXPECT_EQ(requests[0].speed, static_cast<speed_t>(B9600)) << "after the speed left 0";
 
   struct Step { uint8_t modemControl; std::vector<Request> expected; const char* why; } steps[] = {
-      {0x03, {{TIOCMBIS, TIOCM_DTR | TIOCM_RTS, false}}, "both on"},
+      {0x03, {{TIOCMBIS, TIOCM_DTR | TIOCM_RTS, false, 0}}, "both on"},
       {0x0B, {}, "OUT2 is no line of the device"},
-      {0x01, {{TIOCMBIC, TIOCM_RTS, false}}, "RTS off, DTR stays"},
-      {0x02, {{TIOCMBIS, TIOCM_RTS, false}, {TIOCMBIC, TIOCM_DTR, false}}, "one on, the other off"},
-      {0x00, {{TIOCMBIC, TIOCM_RTS, false}}, "all off"},
+      {0x01, {{TIOCMBIC, TIOCM_RTS, false, 0}}, "RTS off, DTR stays"},
+      {0x02, {{TIOCMBIS, TIOCM_RTS, false, 0}, {TIOCMBIC, TIOCM_DTR, false, 0}}, "one on, the other off"},
+      {0x00, {{TIOCMBIC, TIOCM_RTS, false, 0}}, "all off"},
   };
   for (const Step& st : steps) {
     requests.clear();
@@ -252,12 +267,27 @@ TEST(Serial, TheModemLinesAreOffFromTheOpeningOn) {
     }
     EXPECT_EQ(tty->In(4), st.modemControl) << "the register reads back as written";
   }
+  // DTR on by the register: a new speed leaves it on and clears RTS alone.
+  tty->Out(4, 0x01);
+  requests.clear();
+  tty->Out(3, 0x80);  // 1200 baud, the modem control register left as it is
+  tty->Out(0, 96);
+  tty->Out(3, 0x03);
+  Send(*tty, "x");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
+  EXPECT_EQ(requests[0].bits, TIOCM_RTS);
+  EXPECT_EQ(requests[0].speed, static_cast<speed_t>(B1200));
+
   tty->Out(4, 0x03);
   requests.clear();
   ProgramPort(*tty, 12, 0x03);
-  ASSERT_EQ(requests.size(), 1u) << "the next set-up switches both off again";
-  EXPECT_EQ(requests[0].request, static_cast<unsigned long>(TIOCMBIC));
-  EXPECT_EQ(requests[0].bits, TIOCM_DTR | TIOCM_RTS);
+  Send(*tty, "x");
+  ASSERT_EQ(requests.size(), 2u) << "the next set-up switches both off again, and again after its speed";
+  for (const Request& r : requests) {
+    EXPECT_EQ(r.request, static_cast<unsigned long>(TIOCMBIC));
+    EXPECT_EQ(r.bits, TIOCM_DTR | TIOCM_RTS);
+  }
   tty.reset();
   close(slave);
   close(master);

@@ -14,6 +14,7 @@
 #include "platform/devices/Parport.h"
 #include "platform/options/Options.h"
 #include "program/Variant.h"
+#include "support/Daemons.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -38,8 +39,9 @@ TEST(DeviceOptions, NoOutputWritesOverTheStationData) {
       {{"--port-log", dir + "/XPMODES.DTA"}, true, "a data file that is not there yet"},
       {{"--port-log", elsewhere + "/soft.log"}, true, "a symbolic link to a data file"},
       {{"--com1", "log:" + elsewhere + "/hard.log"}, true, "a second name of a data file"},
+      {{"--daemon-log", dir + "/rigtune.dta"}, true, "the daemon log is an output too"},
       {{"--port-log", dir + "/ports.log", "--com1", "log:" + dir + "/com1.log", "--screenshot",
-        elsewhere + "/RADAT.SAT"},
+        elsewhere + "/RADAT.SAT", "--daemon-log", dir + "/daemons.log"},
        false, "other names, and a data file's name in another directory"},
   };
   for (const Case& c : cases) {
@@ -155,6 +157,50 @@ TEST(DeviceOptions, WhatIsNoParallelPortIsToldSo) {
     EXPECT_NE(error.find(std::string(path) + " is no parallel port"), std::string::npos) << error;
     EXPECT_NE(error.find("/dev/parportN"), std::string::npos) << error;
     EXPECT_EQ(error.find("lp module"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A run bound to the radio daemon with --daemon-log: the platform reaches the
+// radio through it (the programs' seam), the log holds what the daemon
+// received and answered, and a log that cannot be written is refused at the
+// start or, failing later, makes the run's exit code that of a failure.
+TEST(DeviceOptions, TheRadioDaemonAndItsLog) {
+  testing_support::FakeDaemon daemon(testing_support::FakeDaemon::Kind::Replies, [](const std::string& cmd) {
+    return cmd == "f" ? std::string("145900000\n") : std::string("RPRT 0\n");
+  });
+  const std::string dir = testing_support::MakeTempDir("daemonlog");
+  const std::string rig = "rigctld:127.0.0.1:" + std::to_string(daemon.Port());
+  struct Case { std::string log; bool opens, failed; } cases[] = {
+      {dir + "/daemons.log", true, false},
+      {dir + "/no/such/folder/daemons.log", false, false},
+      {"/dev/full", true, true},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o;
+    std::string error;
+    ASSERT_EQ(ParseOptions({"--display", "none", "--lpt1", "none", "--lpt2", "none", "--rig", rig, "--daemon-log", c.log},
+                           o, error),
+              OptionsResult::Run)
+        << error;
+    auto p = MakePlatform(o, error);
+    ASSERT_EQ(p != nullptr, c.opens) << c.log << ": " << error;
+    if (!p) {
+      EXPECT_NE(error.find("the daemon log " + c.log + " cannot be written"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(p->Rig());
+    EXPECT_TRUE(p->Rig()->Command("M FM 15000"));
+    p->Shutdown();
+    EXPECT_EQ(p->OutputFailed(), c.failed) << c.log;
+    if (c.failed) continue;
+    const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(c.log);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* line : {" rig ! connected to 127.0.0.1:", " rig > M FM 15000\n", " rig < RPRT 0\n"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
 }
 
