@@ -18,20 +18,25 @@ make -s --no-print-directory -C "$src" install-files BUILD="$build" DESTDIR="$st
 prefix="$stage/usr/local"
 doc="$prefix/share/doc/mirvalo-orvela"
 
-# Exactly the listed files.
+# Exactly the listed files (the daemon station's links among them).
 {
   printf '%s\n' bin/orvela bin/mirvalo bin/stationdata \
     share/man/man1/orvela.1 share/man/man1/mirvalo.1 share/man/man1/stationdata.1 \
     share/doc/mirvalo-orvela/README.md
-  for station in station mirvalo-station; do
-    (cd "$src/examples/$station" && find . -type f | sed "s|^\./|share/doc/mirvalo-orvela/examples/$station/|")
+  for station in station mirvalo-station daemon-station; do
+    (cd "$src/examples/$station" && find . -type f -o -type l | sed "s|^\./|share/doc/mirvalo-orvela/examples/$station/|")
   done
 } | sort > "$work/expected"
-(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) > "$work/found"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) > "$work/found"
 diff -u "$work/expected" "$work/found" || fail "the installed files are not the listed ones"
-[ "$(find "$stage" -type f | wc -l)" = "$(wc -l < "$work/expected")" ] || fail "files outside the prefix"
+[ "$(find "$stage" -type f -o -type l | wc -l)" = "$(wc -l < "$work/expected")" ] || fail "files outside the prefix"
 sed "s|^|$prefix/|" "$work/expected" | diff -u - <(sort "$list") || fail "the list kept for uninstall"
 cmp "$src/README.md" "$doc/README.md" || fail "README.md is not the README"
+# The daemon station's links to the example station's files, as links that still reach them.
+for link in $(cd "$src/examples/daemon-station" && find . -type l | sed 's|^\./||'); do
+  [ -L "$doc/examples/daemon-station/$link" ] || fail "daemon-station/$link is not a link"
+  cmp "$doc/examples/daemon-station/$link" "$src/examples/daemon-station/$link" || fail "daemon-station/$link"
+done
 for f in orvela mirvalo stationdata; do [ -x "$prefix/bin/$f" ] || fail "bin/$f is not executable"; done
 
 # Each manual page as man shows it: no warning, the sections, and every
@@ -77,7 +82,7 @@ done
 
 # make uninstall: none of the files, and the documentation folder gone.
 make -s --no-print-directory -C "$src" uninstall BUILD="$build" INSTALLED="$list" > "$work/uninstall.log"
-[ -z "$(find "$stage" -type f)" ] || { find "$stage" -type f >&2; fail "files left after uninstall"; }
+[ -z "$(find "$stage" -type f -o -type l)" ] || { find "$stage" -type f -o -type l >&2; fail "files left after uninstall"; }
 [ ! -e "$prefix/share/doc/mirvalo-orvela" ] || fail "the documentation folder is left"
 [ -d "$prefix/bin" ] || fail "uninstall removed bin/ itself"
 [ ! -e "$list" ] || fail "the list of installed files is left"
