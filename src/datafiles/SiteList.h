@@ -34,7 +34,9 @@ Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heigh
 
 // The station choice of the start-up: reads the header record of the mode file
 // (whose flag can take the first site without asking) and the site list, lets
-// the operator choose, and fills p.station. A missing or short mode file or
-// site list ends the run through FatalFileError, and so does a site list with
+// the operator choose, and fills p.station. A missing or short mode file (or
+// one of the other program's record size, told on standard error) or site
+// list ends the run through FatalFileError, and so does a site list with
 // no site at all where no position can be typed in.
 void ChooseStation(Program& p);
+

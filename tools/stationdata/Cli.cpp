@@ -1,5 +1,6 @@
 // The command line of the station data tool.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -20,7 +21,8 @@ namespace {
 const char* const kUsage =
     "usage:\n"
     "  stationdata build STATION.ini [--out DIR] [--program orvela|mirvalo]\n"
-    "      the data files of a station from its description\n"
+    "      the data files of a station from its description (without [modes],\n"
+    "      a mode file with no schedules where the station has none)\n"
     "  stationdata tle FILE... [--out DIR] [--select ITEM|NAME=ITEM,...]\n"
     "      RADAT.SAT from element sets: two-line sets with their name lines, or\n"
     "      OMM files in JSON, CSV or XML (each file's form told by its content);\n"
@@ -29,7 +31,8 @@ const char* const kUsage =
     "  stationdata map LAND.json [--out KARPISTE.DTA] [--ascii]\n"
     "      the world map from TopoJSON land polygons\n"
     "  stationdata dump FILE... [--as setup|sites|frequencies|azimuth|elevation|modes|elements|map]\n"
-    "      a data file as the description that builds it\n"
+    "      data files as the description that builds them (the map only when\n"
+    "      it is the one file, or with --as map)\n"
     "  stationdata passes [--dir DIR] [--site N | --position LAT,LON,HEIGHT_M]\n"
     "                     [--from YYYY-MM-DDTHH:MM:SS] [--hours H] [--select NAME,... | --pair A,B]\n"
     "                     [--min-el DEG] [--program orvela|mirvalo] [--json] [--plot FILE.png]\n"
@@ -89,6 +92,21 @@ std::string DirectoryOf(const std::string& path, std::string& name) {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Whether the directory has the file, its DOS name in any letter case (as the
+// programs find it).
+bool DirectoryHolds(const std::string& dir, std::string_view dosName) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() == dosName.size() &&
+        std::equal(name.begin(), name.end(), dosName.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        }))
+      return true;
+  }
+  return false;
+}
+
 int Build(const Arguments& a, std::ostream& out) {
   if (a.files.size() != 1) throw Usage("build takes one station description");
   std::optional<ProgramKind> program;
@@ -100,6 +118,13 @@ int Build(const Arguments& a, std::ostream& out) {
   const std::string dir = a.options.count("--out") ? a.options.at("--out") : ".";
   std::vector<std::string> notes;
   auto files = BuildFiles(ParseIni(ReadWhole(a.files[0]), a.files[0]), program, notes);
+  // The programs need a mode file: a description without schedules gets one
+  // with none, unless the station has its mode file already.
+  const bool hasModes = std::any_of(files.begin(), files.end(), [](const OutputFile& f) { return f.name == "XPMODES.DTA"; });
+  if (!hasModes) {
+    if (DirectoryHolds(dir, "XPMODES.DTA")) notes.push_back("XPMODES.DTA: kept as it is (the description has no [modes])");
+    else files.push_back(EmptyModeFile(program.value_or(ProgramKind::Orvela), notes));
+  }
   WriteFilesAtomically(dir, files);
   for (const std::string& n : notes) out << dir << "/" << n << "\n";
   return 0;
@@ -150,12 +175,19 @@ int Dump(const Arguments& a, std::ostream& out) {
     as = KindFromWord(k->second);
     if (!as) throw Usage("--as: unknown kind " + k->second);
   }
+  // The world map's some 800 runs belong to no description an operator
+  // edits: a dump of several files (dump *.DTA) leaves it out unless asked for.
+  const bool several = a.files.size() > 1;
   std::string text;
   for (const std::string& f : a.files) {
-    std::string s = ReadWhole(f);
     std::optional<FileKind> kind = as ? as : KindFromFileName(f);
-    if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
     if (!text.empty()) text += "\n";
+    if (kind == FileKind::Map && several && !as) {
+      text += "# " + f + ": the world map, left out (stationdata dump " + f + " prints it); build keeps the file\n";
+      continue;
+    }
+    std::string s = ReadWhole(f);
+    if (!kind) throw ToolError(f + ": not a station data file name; say which with --as KIND");
     text += DumpFile(*kind, std::vector<uint8_t>(s.begin(), s.end()), f);
   }
   out << text;
