@@ -96,7 +96,7 @@ def main():
     print("find_events found %d events in one day and %d in 7 days." % (p0["events_1_day"], p0["events_7_days"]))
     print()
     print("All benchmarks of this project:", flush=True)
-    for name in ("bench_orbit", "bench_search", "bench_tracking"):
+    for name in ("bench_orbit", "bench_search", "bench_tracking", "bench_passes"):
         subprocess.run([os.path.join(build, "bench", name)], check=True)
 
 

@@ -28,21 +28,14 @@ const std::string& NextRiser(const TrackingState& t) {
 
 }  // namespace
 
-bool AlternationCheck(Program& p) {
-  TrackingState& t = p.tracking;
-  const bool below = p.track.elevationRounded < 0;
+AlternationDecision AlternationRules(TrackingState& t, int elevationRounded, double now) {
+  const bool below = elevationRounded < 0;
   // A1: two equal instants are kept apart, so that the first is chosen.
   if (t.aosSecond == t.aosFirst) t.aosSecond += 0.0007;
   // A2: the first satellite's pass has begun while the second is tracked.
   // (Without alternation the second name is empty.)
-  if (t.currentSatName == t.secondSatName && !t.firstNoPass && t.aosFirst > 0 && p.clock.now > t.aosFirst) {
-    // The radio goes over to the first satellite: the pulses of the pass given
-    // back with the switch pulses to its start frequency, or its CAT file.
-    if (p.radio.upDownMode && p.radio.pulsesGiven > 0) UpPulseStep(p);
-    else CatStep(p, First5(t.firstSatName));
-    SwitchTo(p, t.firstSatName);
-    return true;
-  }
+  if (t.currentSatName == t.secondSatName && !t.firstNoPass && t.aosFirst > 0 && now > t.aosFirst)
+    return {AlternationTurn::FirstPassBegins, t.firstSatName};
   // A3: the tracked satellite's pass has been entered.
   if (!below && !t.passEntered) {
     if (t.currentSatName == t.firstSatName) t.aosFirst = 0;
@@ -54,15 +47,33 @@ bool AlternationCheck(Program& p) {
   // neither satellite has a pass within reach the first stays tracked
   // without being searched again at every pass.
   if (below && t.alternationWanted && t.passEntered) {
-    if (t.firstNoPass && t.secondNoPass && t.currentSatName == t.firstSatName) return false;
-    p.rotator.azForce = p.rotator.elForce = true;
+    if (t.firstNoPass && t.secondNoPass && t.currentSatName == t.firstSatName) return {};
     t.downlinkSummaryOff = true;
-    const std::string next = NextRiser(t);
+    AlternationDecision d{AlternationTurn::NextRiser, NextRiser(t)};
     if (BothInstantsKnown(t)) t.passEntered = false;
-    SwitchTo(p, next);
-    return true;
+    return d;
   }
-  return false;
+  return {};
+}
+
+bool AlternationCheck(Program& p) {
+  TrackingState& t = p.tracking;
+  const AlternationDecision d = AlternationRules(t, p.track.elevationRounded, p.clock.now);
+  switch (d.turn) {
+    case AlternationTurn::None:
+      return false;
+    case AlternationTurn::FirstPassBegins:
+      // The radio goes over to the first satellite: the pulses of the pass
+      // given back with the switch pulses to its start frequency, or its CAT file.
+      if (p.radio.upDownMode && p.radio.pulsesGiven > 0) UpPulseStep(p);
+      else CatStep(p, First5(t.firstSatName));
+      break;
+    case AlternationTurn::NextRiser:
+      p.rotator.azForce = p.rotator.elForce = true;
+      break;
+  }
+  SwitchTo(p, d.to);
+  return true;
 }
 
 void SwitchTo(Program& p, const std::string& name) {

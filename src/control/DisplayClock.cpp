@@ -9,9 +9,10 @@
 #include "modes/TimeText.h"
 #include "platform/pc/Text.h"
 
-void UpdateDisplayClock(Program& p) {
-  TrackingState& t = p.tracking;
-  double hours = (p.clock.now - t.dayStart) * 24.0;
+void UpdateDisplayClock(Program& p) { UpdateDisplayClock(p.tracking, p.clock); }
+
+void UpdateDisplayClock(TrackingState& t, ClockState& clock) {
+  double hours = (clock.now - t.dayStart) * 24.0;
   double minutes = std::trunc((hours - std::trunc(hours)) * 60.0 + 0.51);
   if (minutes >= 60) {
     minutes -= 60;
@@ -25,7 +26,7 @@ void UpdateDisplayClock(Program& p) {
         t.displayDay = 1;
       }
     } else if (t.displayMonth == 2) {
-      if (monthLength[2] < t.displayDay - p.clock.leapYear) {
+      if (monthLength[2] < t.displayDay - clock.leapYear) {
         t.displayMonth = 3;
         t.displayDay = 1;
       }
@@ -35,7 +36,7 @@ void UpdateDisplayClock(Program& p) {
       t.displayMonth = 1;
       t.displayDay = 1;
       double q = t.displayYear / 4.0;
-      p.clock.leapYear = (q - std::trunc(q)) < 0.1 ? 1 : 0;
+      clock.leapYear = (q - std::trunc(q)) < 0.1 ? 1 : 0;
     }
     double days = std::trunc(hours / 24.0);
     t.dayStart += days;

@@ -48,11 +48,11 @@ void StartSearch(Program& p) {
   }
 }
 
-void SearchStep(Program& p) {
-  TrackingState& t = p.tracking;
-  const double elevation = p.track.elevation;
+double SearchStepDays(double elevation) { return elevation > -5.0 ? 0.0003 : 0.0007; }
+
+SearchStepResult SearchRules(TrackingState& t, double elevation, double now) {
+  SearchStepResult r;
   const bool first = t.currentSatName == t.firstSatName;
-  DrawSatellitePoint(p);
   // A pass whose start is recorded and that sinks to -0.3 degrees or below
   // before its maximum is found has set without one (it grazed the horizon,
   // or rose to 0 or a little above for a single step): its start is
@@ -60,28 +60,44 @@ void SearchStep(Program& p) {
   // describe one pass.
   if (t.aosMark >= -9.0 && !(elevation > -0.3)) t.aosMark = -10.0;
   if (elevation > -0.3 && t.aosMark < -9.0) {
-    UpdateDisplayClockTexts(p);
+    r.passStart = true;
     t.aosMark = elevation;
     if (first) {
-      t.aosFirst = p.clock.now;
+      t.aosFirst = now;
       t.aosFirstHhmm = t.hhmm;
     } else {
-      t.aosSecond = p.clock.now;
+      t.aosSecond = now;
       t.aosSecondHhmm = t.hhmm;
     }
-    t.aosLine = text::KeepFirst("El=" + text::RealText(elevation, 2, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
   }
   if (elevation < t.maxSearchElevation && elevation >= 0) {
+    r.maximum = true;
+    if (first) t.maxElFirst = t.maxSearchElevation;
+    if (t.currentSatName == t.secondSatName) t.maxElSecond = t.maxSearchElevation;
+    return r;
+  }
+  t.maxSearchElevation = elevation;
+  r.stepDays = SearchStepDays(elevation);
+  return r;
+}
+
+void SearchStep(Program& p) {
+  TrackingState& t = p.tracking;
+  const double elevation = p.track.elevation;
+  DrawSatellitePoint(p);
+  const SearchStepResult r = SearchRules(t, elevation, p.clock.now);
+  if (r.passStart) {
+    UpdateDisplayClockTexts(p);
+    t.aosLine = text::KeepFirst("El=" + text::RealText(elevation, 2, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
+  }
+  if (r.maximum) {
     UpdateDisplayClockTexts(p);
     t.maxLine = text::KeepFirst(
         "El maks=" + text::RealText(t.maxSearchElevation, 3, 0) + " " + t.dateText + " UTC " + t.hhmmText, 45);
-    if (first) t.maxElFirst = t.maxSearchElevation;
-    if (t.currentSatName == t.secondSatName) t.maxElSecond = t.maxSearchElevation;
     EndSearch(p);
     return;
   }
-  t.maxSearchElevation = elevation;
-  p.clock.now += elevation > -5.0 ? 0.0003 : 0.0007;
+  p.clock.now += r.stepDays;
   // A satellite that never comes up for the station (a geostationary one
   // below the horizon) must not hold the program: the search is bounded.
   if (p.clock.now - t.savedNow > kSearchLimitDays) {

@@ -21,6 +21,8 @@ class RecordFile {
   void Close();
   bool IsOpen() const { return open_; }
   int RecordCount() const { return open_ && size_ > 0 ? static_cast<int>(content_.size() / size_) : 0; }
+  // The length of the open file in bytes.
+  size_t Bytes() const { return open_ ? content_.size() : 0; }
 
  private:
   bool open_ = false;

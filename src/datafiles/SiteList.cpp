@@ -11,31 +11,41 @@
 
 namespace {
 
-struct Site {
-  std::string name;  // CP437, as stored (up to 15 characters)
-  double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
-};
-
-Site SiteOf(const RecordBuffer& r) {
-  Site s;
-  s.name = ReadShortString(r, 0, 15);
-  s.latitudeDeg = DecodeFloat48(r, 16);
-  s.longitudeDeg = DecodeFloat48(r, 22);
-  s.heightM = DecodeFloat48(r, 28);
-  return s;
+// Why a mode file of this many bytes cannot be the program's: the other
+// program's records (MIRVALO reads 67 bytes a record, ORVELA 789), no whole
+// number of records, or fewer than seven. One line naming the size found and
+// the size expected; empty when the file fits.
+std::string ModeFileSizeFault(const Variant& v, size_t bytes) {
+  const size_t size = static_cast<size_t>(v.modeRecordSize);
+  const size_t otherSize = static_cast<size_t>(v.IsOrvela() ? kMirvaloModeRecordSize : kOrvelaModeRecordSize);
+  const std::string otherName = v.IsOrvela() ? "MIRVALO" : "ORVELA";
+  const std::string expected = std::string(v.name) + " reads " + std::to_string(kModeRecords) + " records of " +
+                               std::to_string(size) + " bytes (" + std::to_string(size * kModeRecords) + " bytes)";
+  const std::string head = "XPMODES.DTA: " + std::to_string(bytes) + " bytes";
+  if (bytes % size == 0 && bytes >= size * kModeRecords) return "";
+  if (bytes > 0 && bytes % otherSize == 0)
+    return head + ", records of " + std::to_string(otherSize) + " bytes (" + otherName + "'s mode file), but " +
+           expected + "; write it with stationdata build --program " + v.commandName;
+  if (bytes % size == 0)
+    return head + ", " + std::to_string(bytes / size) + " records of " + std::to_string(size) + " bytes, but " + expected;
+  return head + ", no whole number of " + std::to_string(size) + "-byte records: " + expected;
 }
 
-bool SiteUsed(const Site& s) { return s.name.size() > 1; }
-
 // The flag of the mode file's first record that takes site record 0 without
-// asking. The file must hold all seven schedule records: one cut short is
-// refused here rather than when a satellite is taken during tracking.
+// asking. The file must hold all seven schedule records of the program's
+// size: one cut short, or the other program's (whose records would be read
+// as wrong schedules), is refused here, with the sizes on standard error,
+// rather than when a satellite is taken during tracking.
 bool ReadUseFirstSite(Program& p) {
   RecordFile modes;
   RecordBuffer record;
-  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) || modes.RecordCount() < kModeRecords ||
-      !modes.Read(0, record))
+  if (!modes.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize))
     FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
+  if (const std::string fault = ModeFileSizeFault(p.variant, modes.Bytes()); !fault.empty()) {
+    p.platform.Notices().Tell(fault);
+    FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
+  }
+  if (!modes.Read(0, record)) FatalFileError(p, "XPMODES.DTA", "XPMODES.COM");
   bool use = ReadByte(record, 2) != 0;
   modes.Close();
   return use;
@@ -130,6 +140,17 @@ void ConfirmSite(Program& p, const Site& site) {
 }
 
 }  // namespace
+
+Site SiteOf(const RecordBuffer& r) {
+  Site s;
+  s.name = ReadShortString(r, 0, 15);
+  s.latitudeDeg = DecodeFloat48(r, 16);
+  s.longitudeDeg = DecodeFloat48(r, 22);
+  s.heightM = DecodeFloat48(r, 28);
+  return s;
+}
+
+bool SiteUsed(const Site& s) { return s.name.size() > 1; }
 
 Station StationFromDegrees(double latitudeDeg, double longitudeDeg, double heightM) {
   Station s;

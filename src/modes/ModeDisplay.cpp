@@ -34,8 +34,7 @@ void PhaseSummary(Program& p) {
   s.modeRangeText =
       text::KeepFirst(m.firstStartText + (m.wrapsPerigee ? "-PERIGEE-" : "-") + m.lastEndText, 30);
   // From here on every name is two characters wide.
-  for (std::string& n : s.modeNames)
-    if (n.size() == 1) n += ' ';
+  PadModeNames(s);
   WriteDosTextAt(p, 1, c.messageRow3, text::Dos("Modet vaihealueella: ") + s.modeRangeText);
 }
 
@@ -86,23 +85,32 @@ void ShowModeSchedule(Program& p) {
   }
 }
 
+void PadModeNames(ModeSchedule& s) {
+  for (std::string& n : s.modeNames)
+    if (n.size() == 1) n += ' ';
+}
+
+std::string ModeInForceText(const ModeSchedule& s, bool timedPeriods, int phase, double now, double yearOffsetDays) {
+  if (s.scheduleKind == "phase") {
+    const int i = RangeInForce(s, phase);
+    if (i < 0) return "";
+    return s.modeNames[i] + " " + Num(s.phaseLimits[2 * i], 3) + "-" + Num(s.phaseLimits[2 * i + 1], 3);
+  }
+  if (s.scheduleKind == "time" && timedPeriods) {
+    const int j = PeriodInForce(s, now, yearOffsetDays);
+    if (j < 0) return "";
+    return text::Dos("Jakso UTC ") + s.periodStartText[j] + s.periodMode[j] + s.periodEndText[j];
+  }
+  return "";
+}
+
 void ShowModeInForce(Program& p) {
   const ModeSchedule& s = p.modes.schedule;
-  if (s.scheduleKind == "phase") {
-    const int i = RangeInForce(s, p.orbit.phase);
-    if (i < 0) {
-      WriteDosTextAt(p, 35, 3, std::string(18, ' '));
-      return;
-    }
-    WriteDosTextAt(p, 36, 3,
-                   s.modeNames[i] + " " + Num(s.phaseLimits[2 * i], 3) + "-" + Num(s.phaseLimits[2 * i + 1], 3));
-  } else if (s.scheduleKind == "time" && p.variant.timedPeriods) {
-    const int j = PeriodInForce(s, p.clock.now, p.clock.yearOffsetDays);
-    if (j < 0) {
-      WriteDosTextAt(p, 31, 3, std::string(25, ' '));
-      return;
-    }
-    WriteDosTextAt(p, 31, 3,
-                   text::Dos("Jakso UTC ") + s.periodStartText[j] + s.periodMode[j] + s.periodEndText[j]);
-  }
+  const bool phase = s.scheduleKind == "phase", timed = s.scheduleKind == "time" && p.variant.timedPeriods;
+  if (!phase && !timed) return;
+  const std::string shown =
+      ModeInForceText(s, p.variant.timedPeriods, p.orbit.phase, p.clock.now, p.clock.yearOffsetDays);
+  if (phase && shown.empty()) WriteDosTextAt(p, 35, 3, std::string(18, ' '));
+  else if (phase) WriteDosTextAt(p, 36, 3, shown);
+  else WriteDosTextAt(p, 31, 3, shown.empty() ? std::string(25, ' ') : shown);
 }

@@ -12,6 +12,13 @@ void ShowModeSchedule(Program& p);
 // The mode in force: by the orbital phase for a phase schedule, by the UTC
 // instant for a timed one (ORVELA).
 void ShowModeInForce(Program& p);
+// The text the mode display shows for the mode in force at the phase and the
+// instant `now` (a day number of a scale whose current year starts at
+// yearOffsetDays + 1), or "" when none is in force or the schedule shows none.
+std::string ModeInForceText(const ModeSchedule& s, bool timedPeriods, int phase, double now, double yearOffsetDays);
+// The mode names as the display holds them once the summary has been shown:
+// a one-character name gets a blank, so that every name is two wide.
+void PadModeNames(ModeSchedule& s);
 // The range of a phase schedule in force at phase `phase`: the first whose
 // limits include it (a range whose end is below its start passes through the
 // perigee), or -1.

@@ -47,28 +47,31 @@ void ClearPhaseRanges(ModeSchedule& s) {
   s.phaseLimits.fill(0);
 }
 
-void LookUpModeSchedule(Program& p) {
-  ModeSchedule& s = p.modes.schedule;
+bool FindModeSchedule(const RecordFile& file, const std::string& satName, bool timedPeriods, ModeSchedule& s) {
   s.scheduleKind = "0";
   int found = -1;
-  // The file's presence and its seven records were checked at start; a file
-  // taken away or cut short since ends the run with its own message.
-  RecordFile file;
   RecordBuffer record;
-  if (!file.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize)) ModeFileError(p);
   for (int n = 0; n < kModeRecords; ++n) {
-    if (!file.Read(n, record)) ModeFileError(p);
-    if (ReadShortString(record, kSatName, 13) == p.tracking.currentSatName) found = n;  // the last match wins
+    if (!file.Read(n, record)) return false;
+    if (ReadShortString(record, kSatName, 13) == satName) found = n;  // the last match wins
   }
-  if (found < 0) {
-    file.Close();
-    return;
-  }
+  if (found < 0) return true;
   file.Read(found, record);
   s.scheduleKind = ReadShortString(record, kKind, 5);
   if (s.scheduleKind == "phase") CopyPhaseRanges(s, record);
-  else if (p.variant.timedPeriods) CopyPeriods(s, record);
+  else if (timedPeriods) CopyPeriods(s, record);
   // MIRVALO's records end before the periods: another kind is kept and nothing more is read.
+  return true;
+}
+
+void LookUpModeSchedule(Program& p) {
+  ModeSchedule& s = p.modes.schedule;
+  // The file's presence and its seven records were checked at start; a file
+  // taken away or cut short since ends the run with its own message.
+  RecordFile file;
+  if (!file.Open(p.platform.FileSystem(), "XPMODES.DTA", p.variant.modeRecordSize) ||
+      !FindModeSchedule(file, p.tracking.currentSatName, p.variant.timedPeriods, s))
+    ModeFileError(p);
   if (s.scheduleKind != "0") ShowModeSchedule(p);
   file.Close();
 }

@@ -7,6 +7,9 @@
 
 enum class ProgramKind { Mirvalo, Orvela };
 
+// The record of the mode file XPMODES.DTA in each program (modeRecordSize).
+constexpr int kOrvelaModeRecordSize = 789, kMirvaloModeRecordSize = 67;
+
 struct Variant {
   ProgramKind kind;
   const char* name;         // "ORVELA" / "MIRVALO"

@@ -8,18 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "support/TestSupport.h"
+
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (std::FILE* f = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
+using testing_support::Shell;
 
 int CountBraille(const std::string& utf8) {
   int n = 0;

@@ -47,6 +47,17 @@ void WriteFile(const std::string& dir, const std::string& name, const std::vecto
   std::fclose(f);
 }
 
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (std::FILE* f = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::vector<uint8_t> b;
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {

@@ -20,6 +20,8 @@ std::string MakeTempDir(const std::string& tag);
 void WriteFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes);
 // The bytes of a file (none when it cannot be read).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// What a shell command writes on its standard output ("" when it cannot run).
+std::string Shell(const std::string& command);
 
 // Little builders of record bytes.
 void PutInt16(std::vector<uint8_t>& b, int v);

@@ -155,3 +155,88 @@ TEST(DumpBuild, FileOfUnusedSlotsRebuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+// dump *.DTA of a whole station: the map is left out, so that the
+// description is one an operator edits, and its build gives the station back
+// with the map kept as it was.
+TEST(DumpBuild, DumpOfSeveralFilesLeavesTheMapOutUnlessAsked) {
+  std::vector<std::string> args = {"dump"};
+  const char* names[] = {"KARPISTE.DTA", "RIGTUNE.DTA", "ROTACAL.DTA", "ROTECAL.DTA",
+                         "SITELIST.DTA", "STNSETUP.DTA", "XPMODES.DTA"};  // the order of *.DTA
+  for (const char* n : names) args.push_back(ExampleStation() + "/" + n);
+  CliResult dump = RunCli(args);
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out.find("[map]"), std::string::npos);
+  EXPECT_EQ(dump.out.find("run ="), std::string::npos);
+  EXPECT_NE(dump.out.find("KARPISTE.DTA: the world map, left out (stationdata dump "), std::string::npos) << dump.out;
+  EXPECT_LT(std::count(dump.out.begin(), dump.out.end(), '\n'), 200) << "a description, not the map's runs";
+
+  std::string dir = testing_support::MakeTempDir("dumpall");
+  const std::vector<uint8_t> ownMap = {0, 0, 30, 0, 10, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  testing_support::WriteFile(dir, "KARPISTE.DTA", ownMap);
+  WriteText(dir + "/station.ini", dump.out);
+  CliResult build = RunCli({"build", dir + "/station.ini", "--out", dir});
+  ASSERT_EQ(build.code, 0) << build.err;
+  EXPECT_EQ(ReadBytes(dir + "/KARPISTE.DTA"), ownMap) << "the station's map is kept";
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string name = args[i].substr(args[i].find_last_of('/') + 1);
+    EXPECT_EQ(ReadBytes(dir + "/" + name), ReadBytes(args[i])) << name;
+  }
+
+  // Asked for: the map file alone, or every file taken as a map.
+  for (const std::vector<std::string>& asked :
+       {std::vector<std::string>{"dump", ExampleStation() + "/KARPISTE.DTA"},
+        std::vector<std::string>{"dump", ExampleStation() + "/KARPISTE.DTA", dir + "/KARPISTE.DTA", "--as", "map"}}) {
+    CliResult map = RunCli(asked);
+    ASSERT_EQ(map.code, 0) << map.err;
+    EXPECT_NE(map.out.find("[map]\nrun = "), std::string::npos);
+    EXPECT_EQ(map.out.find("left out"), std::string::npos);
+  }
+}
+
+// A description without [modes]: a mode file with no schedules in the
+// program's records, which dumps and builds back; a station's own mode file
+// is kept.
+TEST(DumpBuild, DescriptionWithoutModesWritesAnEmptyModeFileUnlessOneIsThere) {
+  const std::string ini =
+      "[site]\nsiteName = Espoo\nlatitudeDeg = 60.1867\nlongitudeDeg = 24.8283\nheightM = 30\n";
+  struct Case {
+    std::vector<std::string> extra;
+    size_t recordSize;
+    const char* note;
+  } cases[] = {
+      {{}, 789, "/XPMODES.DTA: 0 schedules in 7 records of 789 bytes, for ORVELA (the description has no [modes])"},
+      {{"--program", "mirvalo"}, 67,
+       "/XPMODES.DTA: 0 schedules in 7 records of 67 bytes, for MIRVALO (the description has no [modes])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recordSize);
+    std::string dir = testing_support::MakeTempDir("nomodes");
+    WriteText(dir + "/station.ini", ini);
+    std::vector<std::string> args = {"build", dir + "/station.ini", "--out", dir};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    CliResult build = RunCli(args);
+    ASSERT_EQ(build.code, 0) << build.err;
+    EXPECT_NE(build.out.find(c.note), std::string::npos) << build.out;
+    const std::vector<uint8_t> modes = ReadBytes(dir + "/XPMODES.DTA");
+    EXPECT_EQ(modes, std::vector<uint8_t>(7 * c.recordSize, 0));
+    std::string dumped = stationdata::DumpFile(FileKind::Modes, modes, "XPMODES.DTA");
+    EXPECT_EQ(Rebuilt(dumped, "XPMODES.DTA"), modes) << dumped;
+  }
+
+  // A mode file already there, in any letter case, is the station's own.
+  std::string dir = testing_support::MakeTempDir("ownmodes");
+  const std::vector<uint8_t> own = ReadBytes(ExampleStation() + "/XPMODES.DTA");
+  testing_support::WriteFile(dir, "xpmodes.dta", own);
+  WriteText(dir + "/station.ini", ini);
+  CliResult build = RunCli({"build", dir + "/station.ini", "--out", dir, "--program", "mirvalo"});
+  ASSERT_EQ(build.code, 0) << build.err;
+  EXPECT_NE(build.out.find("/XPMODES.DTA: kept as it is (the description has no [modes])"), std::string::npos)
+      << build.out;
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"SITELIST.DTA", "station.ini", "xpmodes.dta"}));
+  EXPECT_EQ(ReadBytes(dir + "/xpmodes.dta"), own);
+}
+
+}  // namespace

@@ -566,6 +566,21 @@ std::string RealText48(double value) {
   return buf;
 }
 
+namespace {
+
+std::string ModeFileNote(int used, ProgramKind p) {
+  return "XPMODES.DTA: " + std::to_string(used) + " schedule" + (used == 1 ? "" : "s") + " in " +
+         std::to_string(ModeLayout::kRecords) + " records of " + std::to_string(ModeRecordSize(p)) + " bytes, for " +
+         (p == ProgramKind::Orvela ? "ORVELA" : "MIRVALO");
+}
+
+}  // namespace
+
+OutputFile EmptyModeFile(ProgramKind program, std::vector<std::string>& notes) {
+  notes.push_back(ModeFileNote(0, program) + " (the description has no [modes])");
+  return {"XPMODES.DTA", std::vector<uint8_t>(static_cast<size_t>(ModeRecordSize(program)) * ModeLayout::kRecords, 0)};
+}
+
 std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<ProgramKind> program,
                                    std::vector<std::string>& notes) {
   const std::string& file = doc.fileName;
@@ -655,8 +670,7 @@ std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<Program
     }
     f.bytes.resize(static_cast<size_t>(size) * ModeLayout::kRecords, 0);
     f.bytes[2] = static_cast<uint8_t>(useFirstSite);
-    notes.push_back("XPMODES.DTA: " + std::to_string(used) + " schedule" + (used == 1 ? "" : "s") + " in 7 records of " +
-                    std::to_string(size) + " bytes, for " + (p == ProgramKind::Orvela ? "ORVELA" : "MIRVALO"));
+    notes.push_back(ModeFileNote(used, p));
     out.push_back(std::move(f));
   }
   buildRecords(FileKind::Elements);

@@ -82,6 +82,11 @@ struct OutputFile {
 std::vector<OutputFile> BuildFiles(const IniDocument& doc, std::optional<ProgramKind> program,
                                    std::vector<std::string>& notes);
 
+// A mode file without schedules (seven empty records of the program's size),
+// which both programs take as "no modes": for a station whose description has
+// no [modes], so that the programs find the file they need.
+OutputFile EmptyModeFile(ProgramKind program, std::vector<std::string>& notes);
+
 enum class FileKind { Setup, Sites, Frequencies, Azimuth, Elevation, Modes, Elements, Map };
 std::optional<FileKind> KindFromFileName(std::string_view path);  // by the DOS name, any case
 std::optional<FileKind> KindFromWord(std::string_view word);      // setup, sites, ... for --as

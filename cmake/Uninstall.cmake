@@ -1,0 +1,42 @@
+# `make uninstall`: removes the files listed in INSTALLED (the files `make
+# install` put in place, with DESTDIR), then the documentation folders those
+# leave empty. Nothing else is touched: bin/ and share/man/man1/ are shared
+# with other software and stay.
+#   cmake -DINSTALLED=build/installed-files.txt -P cmake/Uninstall.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/InstallDirs.cmake)
+if(NOT EXISTS "${INSTALLED}")
+  message(FATAL_ERROR "no list of installed files: ${INSTALLED}")
+endif()
+file(STRINGS "${INSTALLED}" files)
+set(folders "")
+foreach(f IN LISTS files)
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    message(STATUS "Removing: ${f}")
+    file(REMOVE "${f}")
+  endif()
+  # The folders between the file and the documentation folder, itself included.
+  string(FIND "${f}" "/${STATION_DOC_DIR}/" at)
+  if(at GREATER -1)
+    get_filename_component(dir "${f}" DIRECTORY)
+    string(LENGTH "${STATION_DOC_DIR}" length)
+    math(EXPR end "${at} + 1 + ${length}")
+    string(SUBSTRING "${f}" 0 ${end} root)
+    string(FIND "${dir}" "${root}/" inside)
+    while(inside EQUAL 0)
+      list(APPEND folders "${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+      string(FIND "${dir}" "${root}/" inside)
+    endwhile()
+    list(APPEND folders "${root}")
+  endif()
+endforeach()
+# The deepest folders first, so that a parent is looked at once its children are gone.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(dir IN LISTS folders)
+  file(GLOB left "${dir}/*" "${dir}/.*")
+  if(IS_DIRECTORY "${dir}" AND NOT left)
+    message(STATUS "Removing: ${dir}/")
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+endforeach()
