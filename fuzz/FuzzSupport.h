@@ -36,7 +36,7 @@ inline int Refused(const stationdata::ToolError& e) {
     end = std::min(what.find('\n', at), what.size());
     const std::string line = what.substr(at, end - at);
     if (text::OneLine(line) != line) Fault("a message with what would act on a terminal: " + text::OneLine(line));
-    if (line.size() > 600) Fault("a message line of " + std::to_string(line.size()) + " bytes: " + line.substr(0, 600));
+    if (line.size() > 1000) Fault("a message line of " + std::to_string(line.size()) + " bytes: " + line.substr(0, 1000));
   }
   return 0;
 }

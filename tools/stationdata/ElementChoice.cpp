@@ -90,8 +90,10 @@ std::string SuggestedName(const std::string& published) {
 
 // A --select value as the operator would type it in the shell.
 std::string ShellWord(const std::string& typed) {
-  // What would act on the terminal is shown escaped, as in every message.
-  const std::string text = text::OneLine(typed);
+  // What would act on the terminal is shown escaped, as in every message,
+  // and a word longer than any name (no one types it) cut short.
+  constexpr size_t kLongest = 60;
+  const std::string text = typed.size() > kLongest ? text::Excerpt(typed, kLongest) : text::OneLine(typed);
   if (text.find_first_of("\"$`\\!") == std::string::npos) return "\"" + text + "\"";
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
