@@ -22,12 +22,18 @@ std::string ModeFileSizeFault(const Variant& v, size_t bytes) {
   const std::string expected = std::string(v.name) + " reads " + std::to_string(kModeRecords) + " records of " +
                                std::to_string(size) + " bytes (" + std::to_string(size * kModeRecords) + " bytes)";
   const std::string head = "XPMODES.DTA: " + std::to_string(bytes) + " bytes";
-  if (bytes % size == 0 && bytes >= size * kModeRecords) return "";
-  if (bytes > 0 && bytes % otherSize == 0)
-    return head + ", records of " + std::to_string(otherSize) + " bytes (" + otherName + "'s mode file), but " +
-           expected + "; write it with stationdata build --program " + v.commandName;
-  if (bytes % size == 0)
-    return head + ", " + std::to_string(bytes / size) + " records of " + std::to_string(size) + " bytes, but " + expected;
+  switch (ModeFileSizeFit(v, bytes)) {
+    case ModeFileFit::Fits:
+      return "";
+    case ModeFileFit::OtherProgram:
+      return head + ", records of " + std::to_string(otherSize) + " bytes (" + otherName + "'s mode file), but " +
+             expected + "; write it with stationdata build --program " + v.commandName;
+    case ModeFileFit::TooFewRecords:
+      return head + ", " + std::to_string(bytes / size) + " records of " + std::to_string(size) + " bytes, but " +
+             expected;
+    case ModeFileFit::NotWholeRecords:
+      break;
+  }
   return head + ", no whole number of " + std::to_string(size) + "-byte records: " + expected;
 }
 

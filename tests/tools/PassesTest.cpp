@@ -230,6 +230,33 @@ TEST(Passes, RefusedInputs) {
   EXPECT_EQ(unknown.err.rfind("stationdata: unknown option --from-utc\nusage:\n", 0), 0u) << unknown.err;
 }
 
+// The mode file is judged as the programs judge it at start: a file of no
+// whole number of the program's records, or of the other program's records,
+// is refused however long it is.
+TEST(Passes, TheModeFileIsRefusedWhereTheProgramsRefuseIt) {
+  const std::string dir = testing_support::MakeTempDir("passes-modes-size");
+  for (const char* name : {"SITELIST.DTA", "RADAT.SAT"})
+    std::filesystem::copy_file(ExampleStation() + "/" + name, dir + "/" + name);
+  struct Case {
+    const char* program;
+    size_t bytes;
+    std::string message;
+  } cases[] = {
+      {"orvela", 5600, "/XPMODES.DTA: 5600 bytes, not the 7 records of 789 bytes ORVELA reads\n"},
+      {"mirvalo", 789,
+       "/XPMODES.DTA: 789 bytes, not the 7 records of 67 bytes MIRVALO reads; it holds ORVELA's records "
+       "(--program orvela)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing_support::WriteFile(dir, "XPMODES.DTA", std::vector<uint8_t>(c.bytes, 0));
+    const CliResult r = RunCli({"passes", "--dir", dir, "--from", "2018-01-21T11:34:00", "--program", c.program});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "stationdata: " + dir + c.message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // A window that starts before some element sets' epochs: those satellites
 // are refused, one line each, and the others are listed.
 TEST(Passes, SetsWithTheirEpochAfterTheWindowsStartAreLeftOut) {

@@ -379,21 +379,19 @@ StationCatalogue ReadStationCatalogue(const std::string& directory, const Varian
     const std::string shown = text::KeepFirst(name, kCatalogueNameLength);
     if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
   }
-  // The mode file in the program's records: seven at least, as the programs
-  // check at start. A file of the other program's records is refused too,
-  // though MIRVALO would read its first record and then misaligned ones.
+  // The mode file in the program's records, judged as the programs judge
+  // it at start: a file of the other program's records says so.
   const std::vector<uint8_t> modeBytes = DataFile(files, "XPMODES.DTA", "stationdata build");
-  const int own = variant.modeRecordSize, other = own == 789 ? 67 : 789;
-  const size_t size = modeBytes.size();
-  const bool others = size >= static_cast<size_t>(kModeRecords) * other && size % other == 0 && size % own != 0;
-  if (size < static_cast<size_t>(kModeRecords) * own || others)
-    throw ToolError(PathIn(directory, "XPMODES.DTA") + ": " + std::to_string(size) + " bytes, not the " +
-                    Records(kModeRecords, own) + " " + variant.name + " reads" +
-                    (others ? std::string("; it holds ") + (other == 789 ? "ORVELA" : "MIRVALO") +
-                                  "'s records (--program " + (other == 789 ? "orvela" : "mirvalo") + ")"
-                            : ""));
+  const ModeFileFit fit = ModeFileSizeFit(variant, modeBytes.size());
+  if (fit != ModeFileFit::Fits)
+    throw ToolError(PathIn(directory, "XPMODES.DTA") + ": " + std::to_string(modeBytes.size()) + " bytes, not the " +
+                    Records(kModeRecords, variant.modeRecordSize) + " " + variant.name + " reads" +
+                    (fit == ModeFileFit::OtherProgram
+                         ? std::string("; it holds ") + (variant.IsOrvela() ? "MIRVALO" : "ORVELA") +
+                               "'s records (--program " + (variant.IsOrvela() ? "mirvalo" : "orvela") + ")"
+                         : ""));
   RecordFile modes;
-  modes.Open(files, "XPMODES.DTA", own);
+  modes.Open(files, "XPMODES.DTA", variant.modeRecordSize);
   for (const std::string& name : names) {
     int selected = -1;
     for (int i = 0; i < kElementRecords; ++i) {
