@@ -20,19 +20,27 @@ void EndSearch(Program& p) {
   t.displayYear = t.savedDisplayYear;
   p.clock.leapYear = t.savedLeapYear;
   ClearMessageRow3(p);
-  t.passKnown = true;
-  t.aboveHeaderShown = false;
+  SearchEnds(t);
 }
 
 }  // namespace
 
-void StartSearch(Program& p) {
-  TrackingState& t = p.tracking;
-  ClearMessageRow3(p);
+void SearchBegins(TrackingState& t) {
   t.passKnown = false;
   t.belowTrigger = false;
   t.aosMark = -10.0;
   CurrentNoPass(t) = false;
+}
+
+void SearchEnds(TrackingState& t) {
+  t.passKnown = true;
+  t.aboveHeaderShown = false;
+}
+
+void StartSearch(Program& p) {
+  TrackingState& t = p.tracking;
+  ClearMessageRow3(p);
+  SearchBegins(t);
   t.savedNow = p.clock.now;
   t.savedDayStart = t.dayStart;
   t.savedDisplayDay = t.displayDay;

@@ -25,6 +25,12 @@ SearchStepResult SearchRules(TrackingState& t, double elevation, double now);
 // the horizon (above -5 degrees), 0.0007 days lower down.
 double SearchStepDays(double elevation);
 
+// The tracking state's fields as a search begins (the pass unknown, no start
+// recorded, the tracked satellite's no-pass flag down) and as it ends (the
+// pass known, its header to be shown again when the satellite is up).
+void SearchBegins(TrackingState& t);
+void SearchEnds(TrackingState& t);
+
 void StartSearch(Program& p);
 // One step of the search; always ends the loop's pass.
 void SearchStep(Program& p);

@@ -340,32 +340,19 @@ int Passes(const Arguments& a, std::ostream& out, std::ostream& err) {
   const StationCatalogue catalogue = ReadStationCatalogue(dir, *rq.variant);
   rq.satellites = Chosen(catalogue, names.empty() ? nullptr : &names, pair ? "--pair" : "--select", err);
 
-  std::vector<PlannedPass> passes;
-  std::vector<std::string> refusals, notices;
-  std::string text;
-  if (pair) {
-    if (rq.satellites.size() != 2) throw ToolError("--pair: the alternation needs both satellites");
-    PairPlan plan = PlanPair(rq);
-    refusals = plan.refusals;
-    notices = plan.notices;
-    if (refusals.empty()) text = a.Has("--json") ? PairJson(plan) : PairText(rq, plan);
-    passes = std::move(plan.passes);
-  } else {
-    PassPlan plan = PlanPasses(rq);
-    refusals = plan.refusals;
-    notices = plan.notices;
-    passes = std::move(plan.passes);
-    text = a.Has("--json") ? PassesJson(passes) : PassTable(rq, passes);
-  }
-  for (const std::string& r : refusals) err << "stationdata: " << r << "\n";
-  for (const std::string& n : notices) err << "stationdata: " << n << "\n";
-  if (pair && !refusals.empty()) throw ToolError("--pair: the alternation needs both satellites");
-  if (rq.satellites.empty() || refusals.size() == rq.satellites.size())
+  if (pair && rq.satellites.size() != 2) throw ToolError("--pair: the alternation needs both satellites");
+  const PairPlan plan = pair ? PlanPair(rq) : PairPlan{PlanPasses(rq), {}};
+  for (const std::string& r : plan.refusals) err << "stationdata: " << r << "\n";
+  for (const std::string& n : plan.notices) err << "stationdata: " << n << "\n";
+  if (pair && !plan.refusals.empty()) throw ToolError("--pair: the alternation needs both satellites");
+  if (rq.satellites.empty() || plan.refusals.size() == rq.satellites.size())
     throw ToolError("no satellite left to plan for");
-  out << text;
+  const bool json = a.Has("--json");
+  if (pair) out << (json ? PairJson(plan) : PairText(rq, plan));
+  else out << (json ? PassesJson(plan.passes) : PassTable(rq, plan.passes));
   if (auto plot = a.options.find("--plot"); plot != a.options.end()) {
     std::string error;
-    if (!WriteSkyPlot(plot->second, PlanTitle(rq), passes, error)) throw ToolError(plot->second + ": " + error);
+    if (!WriteSkyPlot(plot->second, PlanTitle(rq), plan.passes, error)) throw ToolError(plot->second + ": " + error);
   }
   return 0;
 }

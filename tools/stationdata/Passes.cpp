@@ -130,27 +130,19 @@ struct Resume {
 template <typename Step>
 bool RunSearch(Tracked& x, Step&& step) {
   TrackingState& t = x.t;
-  t.passKnown = false;
-  t.belowTrigger = false;
-  t.aosMark = -10.0;
-  CurrentNoPass(t) = false;
+  SearchBegins(t);
   const double from = x.clock.now;
   for (;;) {
     x.Compute();
     const SearchStepResult r = SearchRules(t, x.track.elevation, x.clock.now);
-    if (!step(r)) {
-      t.passKnown = true;
-      return false;
-    }
-    if (r.maximum) {
-      t.passKnown = true;
-      t.aboveHeaderShown = false;
-      return true;
+    const bool goOn = step(r);
+    if (!goOn || r.maximum) {
+      SearchEnds(t);
+      return goOn;
     }
     x.clock.now += r.stepDays;
     if (x.clock.now - from > kSearchLimitDays) {
-      t.passKnown = true;
-      t.aboveHeaderShown = false;
+      SearchEnds(t);
       CurrentNoPass(t) = true;
       return false;
     }
@@ -276,11 +268,7 @@ PassPlan PlanPasses(const PlanRequest& rq) {
 }
 
 PairPlan PlanPair(const PlanRequest& rq) {
-  PairPlan plan;
-  PassPlan both = PlanPasses(rq);
-  plan.passes = std::move(both.passes);
-  plan.refusals = std::move(both.refusals);
-  plan.notices = std::move(both.notices);
+  PairPlan plan{PlanPasses(rq), {}};
   if (!plan.refusals.empty() || rq.satellites.size() != 2) return plan;
   const PlanSatellite& first = rq.satellites[0];
   const PlanSatellite& second = rq.satellites[1];

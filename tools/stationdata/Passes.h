@@ -97,11 +97,9 @@ struct PlannedSwitch {
   AlternationTurn why = AlternationTurn::None;  // None: the first satellite, at the start
 };
 
-struct PairPlan {
-  std::vector<PlannedPass> passes;     // of the two satellites, in time order
+// The passes of the two satellites with the switches between them.
+struct PairPlan : PassPlan {
   std::vector<PlannedSwitch> switches;  // the satellite tracked from each instant on
-  std::vector<std::string> refusals;
-  std::vector<std::string> notices;
 };
 
 // The alternation of request.satellites[0] (the first chosen, with priority)
