@@ -1,12 +1,7 @@
 // The UART register model and the serial log.
 #include "platform/devices/Serial.h"
 
-#include <cerrno>
-#include <cinttypes>
-#include <cstring>
-
 #include "platform/pc/Clock.h"
-#include "platform/pc/Files.h"
 #include "platform/devices/SerialTty.h"
 
 namespace platform {
@@ -114,45 +109,23 @@ void Uart::Out(int offset, uint8_t value) {
 }
 
 std::shared_ptr<SerialLog> SerialLog::Open(const std::string& path, Clock* clock, std::string& error) {
-  std::string why;
-  std::FILE* f = OpenOutput(path, why);
-  if (!f) {
-    error = "the serial log " + path + " " + why;
-    return nullptr;
-  }
-  std::setvbuf(f, nullptr, _IOLBF, 0);  // each line visible as it is written
-  std::shared_ptr<SerialLog> log(new SerialLog(f, path));
+  // Each line visible as it is written; its time is the port's (Uart::Ms).
+  auto file = OutputLog::Open("the serial log", path, nullptr, true, error);
+  if (!file) return nullptr;
+  std::shared_ptr<SerialLog> log(new SerialLog(std::move(file)));
   log->SetClock(clock);
   return log;
 }
 
 void SerialLog::Close() {
-  if (!file_) return;
+  if (log_->Failed()) return;
   ApplyPending();
-  if (!file_) return;
-  std::FILE* f = file_;
-  file_ = nullptr;
-  if (std::fclose(f) != 0) Written(-1);  // what was still buffered could not be written
+  log_->Close();
 }
 
-// One line went to the file (each is written through at once): a failure
-// ends the log with one line.
-void SerialLog::Written(int result) {
-  if (result >= 0 && (!file_ || !std::ferror(file_))) return;
-  const int error = errno;
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  failed_ = true;
-  if (notice_) notice_("the serial log " + path_ + " cannot be written (" + std::strerror(error) + "); it ends here");
-}
+void SerialLog::Apply(const UartSettings& s, int64_t atMs) { log_->LineAt(atMs, "set %s", s.Text().c_str()); }
 
-void SerialLog::Apply(const UartSettings& s, int64_t atMs) {
-  if (file_) Written(std::fprintf(file_, "%" PRId64 " set %s\n", atMs, s.Text().c_str()));
-}
-
-void SerialLog::Transmit(uint8_t byte) {
-  if (file_) Written(std::fprintf(file_, "%" PRId64 " tx %02X\n", Ms(), byte));
-}
+void SerialLog::Transmit(uint8_t byte) { log_->LineAt(Ms(), "tx %02X", byte); }
 
 bool SerialSpecValid(const std::string& spec) {
   if (spec == "none") return true;

@@ -4,10 +4,10 @@
 // settings and bytes, or a Linux serial device (SerialTty.h).
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/pc/OutputLog.h"
 #include "platform/pc/Ports.h"
 
 namespace platform {
@@ -79,20 +79,16 @@ class SerialLog : public Uart {
   static std::shared_ptr<SerialLog> Open(const std::string& path, Clock* clock, std::string& error);
   ~SerialLog() override { Close(); }
   void Close() override;  // the settings still to be written, then the file closed
-  void SetNotice(Notice notice) override { notice_ = std::move(notice); }
-  bool OutputFailed() const override { return failed_; }
+  void SetNotice(Notice notice) override { log_->SetNotice(std::move(notice)); }
+  bool OutputFailed() const override { return log_->Failed(); }
 
  protected:
   void Apply(const UartSettings& s, int64_t atMs) override;
   void Transmit(uint8_t byte) override;
 
  private:
-  SerialLog(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
-  void Written(int result);
-  std::FILE* file_;
-  std::string path_;
-  bool failed_ = false;
-  Notice notice_;
+  explicit SerialLog(std::unique_ptr<OutputLog> log) : log_(std::move(log)) {}
+  std::unique_ptr<OutputLog> log_;
 };
 
 // The device a --comN option names: "none" (nothing connected: null and no

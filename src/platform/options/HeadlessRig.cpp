@@ -14,8 +14,14 @@ SimulatedInterfaceUnit* HeadlessRig::AttachUnit(const InterfaceUnitSettings* set
 
 namespace {
 
-HeadlessRig MakeOn(const std::string& directory, std::unique_ptr<Clock> clock, int paceMs) {
+// The rig on a clock of type C started at the given instant; `kept` is the
+// member of the rig that points at that clock.
+template <class C>
+HeadlessRig MakeOn(C* HeadlessRig::*kept, const std::string& directory, int year, int month, int day, int hour,
+                   int minute, int second, int paceMs) {
+  auto clock = std::make_unique<C>(year, month, day, hour, minute, second);
   HeadlessRig rig;
+  rig.*kept = clock.get();
   auto fe = std::make_unique<HeadlessFrontEnd>(*clock);
   rig.keys = fe.get();
   rig.platform = std::make_unique<Platform>(std::move(fe), std::move(clock), Files(directory), paceMs);
@@ -28,18 +34,12 @@ HeadlessRig MakeOn(const std::string& directory, std::unique_ptr<Clock> clock, i
 
 HeadlessRig MakeHeadless(const std::string& directory, int year, int month, int day, int hour,
                          int minute, int second, int paceMs) {
-  HeadlessRig rig =
-      MakeOn(directory, std::make_unique<VirtualClock>(year, month, day, hour, minute, second), paceMs);
-  rig.clock = static_cast<VirtualClock*>(&rig.platform->ClockSource());
-  return rig;
+  return MakeOn(&HeadlessRig::clock, directory, year, month, day, hour, minute, second, paceMs);
 }
 
 HeadlessRig MakeHeadlessOnHostClock(const std::string& directory, int year, int month, int day, int hour,
                                     int minute, int second, int paceMs) {
-  HeadlessRig rig =
-      MakeOn(directory, std::make_unique<VirtualHostClock>(year, month, day, hour, minute, second), paceMs);
-  rig.hostClock = static_cast<VirtualHostClock*>(&rig.platform->ClockSource());
-  return rig;
+  return MakeOn(&HeadlessRig::hostClock, directory, year, month, day, hour, minute, second, paceMs);
 }
 
 }  // namespace platform

@@ -127,7 +127,8 @@ bool OutputsKeepTheStationData(const PlatformOptions& o, std::string& error) {
     if (o.com[i].rfind("log:", 0) == 0) outputs.push_back({"--com" + std::to_string(i + 1), o.com[i].substr(4)});
   for (const auto& [option, path] : outputs) {
     if (path.empty()) continue;
-    if (StationDataFile(path, o.directory) || StationDataFile(EndOfLinks(path), o.directory)) {
+    const std::string end = EndOfLinks(path);
+    if (StationDataFile(path, o.directory) || (end != path && StationDataFile(end, o.directory))) {
       error = option + " " + Shown(path) + ": that is a file of the station's data, which the programs read; name another file";
       return false;
     }

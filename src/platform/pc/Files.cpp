@@ -120,14 +120,6 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 }  // namespace
 
-int CloseOutput(std::FILE* file) {
-  const bool written = std::fflush(file) == 0 && !std::ferror(file);
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) return writeError ? writeError : EIO;
-  return closed ? 0 : errno;
-}
-
 LineReader::~LineReader() { std::fclose(file_); }
 
 bool LineReader::Next(std::string& line) {

@@ -49,10 +49,6 @@ class LineReader {
 // file by then. Both give the reason in words.
 std::string OutputProblem(const std::string& path);
 std::FILE* OpenOutput(const std::string& path, std::string& why);
-// An output the operator asked for (a log) closed at the end of the run:
-// what is still buffered is written and the file closed. 0, or the error
-// number of the write or close that failed (the file is closed either way).
-int CloseOutput(std::FILE* file);
 
 class Files {
  public:
