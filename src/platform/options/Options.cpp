@@ -414,7 +414,9 @@ std::unique_ptr<Platform> MakePlatform(const PlatformOptions& o, std::string& er
   // (after the options were checked) ends the start as a bad option does.
   for (int i = 0; i < 4; ++i)
     if (o.com[i].rfind("log:", 0) == 0 && !serial[i]) {
-      error = warnings.substr(0, warnings.find('\n'));
+      // This port's own line, not the first warning of all the ports.
+      const size_t at = warnings.find("serial port COM" + std::to_string(i + 1) + ": ");
+      error = warnings.substr(at, warnings.find('\n', at) - at);
       return nullptr;
     }
   if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
