@@ -230,9 +230,10 @@ std::optional<long> OmmCatalogueNumber(const OmmValue& id) {
     return id.number >= 0 && id.number <= 999999999 && id.number == std::floor(id.number)
                ? std::optional<long>(static_cast<long>(id.number))
                : std::nullopt;
+  // Digits alone: the Alpha-5 form is the two-line sets' own.
   const std::string t = TrimBlanks(id.text);
-  if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return std::stol(t);
+  if (t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return CatalogueNumberText(t);
 }
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
