@@ -11,6 +11,7 @@
 #include "StationData.h"
 #include "datafiles/Float48.h"
 #include "orbit/ElementLimits.h"
+#include "platform/pc/Clock.h"
 #include "platform/pc/Text.h"
 
 namespace stationdata {
@@ -40,6 +41,16 @@ bool IsElementLine(const std::string& line, char number) {
   return line.size() >= 2 && line[0] == number && line[1] == ' ';
 }
 
+// The catalogue number of an element line, columns 3-7: five digits (old
+// files put blanks before a short number), or in the Alpha-5 form a capital
+// letter other than I and O (which would read as 1 and 0) and four digits.
+std::optional<long> CatalogueColumns(const std::string& line) {
+  const std::string_view number5 = std::string_view(line).substr(2, 5);
+  const size_t digits = number5.find_first_not_of(' ');
+  if (digits == std::string_view::npos) return std::nullopt;
+  return CatalogueNumberText(number5.substr(digits));
+}
+
 void CheckLine(const std::string& line, char number, const std::string& file, int lineNo) {
   if (!IsElementLine(line, number))
     throw ToolError(Where(file, lineNo) + "expected line " + number + " of an element set, found " + Quote(line));
@@ -52,14 +63,8 @@ void CheckLine(const std::string& line, char number, const std::string& file, in
   if (sum != c - '0')
     throw ToolError(Where(file, lineNo) + "checksum error: the line adds up to " + std::to_string(sum) +
                     ", column 69 says " + c);
-  // The catalogue number: five digits (old files put blanks before a short
-  // number), or in the Alpha-5 form a capital letter other than I and O
-  // (which would read as 1 and 0) and four digits.
-  const std::string number5 = line.substr(2, 5);
-  const bool alpha5 = number5[0] >= 'A' && number5[0] <= 'Z' && number5[0] != 'I' && number5[0] != 'O';
-  const size_t digits = alpha5 ? 1 : number5.find_first_not_of(' ');
-  if (digits == std::string::npos || number5.find_first_not_of("0123456789", digits) != std::string::npos)
-    throw ToolError(Where(file, lineNo) + "the catalogue number " + Quote(number5) +
+  if (!CatalogueColumns(line))
+    throw ToolError(Where(file, lineNo) + "the catalogue number " + Quote(line.substr(2, 5)) +
                     " (columns 3-7) is neither a number of five digits nor a capital letter (not I or O) and four "
                     "digits");
 }
@@ -225,9 +230,10 @@ std::optional<long> OmmCatalogueNumber(const OmmValue& id) {
     return id.number >= 0 && id.number <= 999999999 && id.number == std::floor(id.number)
                ? std::optional<long>(static_cast<long>(id.number))
                : std::nullopt;
+  // Digits alone: the Alpha-5 form is the two-line sets' own.
   const std::string t = TrimBlanks(id.text);
-  if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return std::stol(t);
+  if (t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return CatalogueNumberText(t);
 }
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -300,9 +306,10 @@ ElementValues ElementsFromOmm(const OmmSet& s) {
     throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quote(epoch.text) +
                     " is not a date and time of the form 2018-01-20T22:17:30.703776");
   // The programs keep two digits of the year, 86-99 for 1986-1999.
-  if (year < 1986 || year > 2085)
+  if (year < platform::kFirstYear || year > platform::kLastYear)
     throw ToolError(s.Place(&epoch) + OmmSetOf(s) + "EPOCH " + Quote(epoch.text) + ": the year " +
-                    std::to_string(year) + " is outside 1986..2085, the years of the programs' two-digit epoch year");
+                    std::to_string(year) + " is outside " + std::to_string(platform::kFirstYear) + ".." +
+                    std::to_string(platform::kLastYear) + ", the years of the programs' two-digit epoch year");
   v.epochYear = year % 100;
   v.meanMotion = OmmNumber(s, "MEAN_MOTION");
   v.eccentricity = OmmNumber(s, "ECCENTRICITY");
@@ -365,8 +372,8 @@ std::vector<TwoLineSet> ReadTwoLineSets(std::istream& in, const std::string& fil
     if (line.empty()) continue;
     const int nameLine = lineNo;
     // The keyword = value form of the message reads as nothing else.
-    if (sets.empty() && line.find_first_not_of(" \t") != std::string::npos &&
-        line.substr(line.find_first_not_of(" \t"), 14) == "CCSDS_OMM_VERS")
+    const size_t first = line.find_first_not_of(" \t");
+    if (sets.empty() && first != std::string::npos && line.compare(first, 14, "CCSDS_OMM_VERS") == 0)
       throw ToolError(fileName + ": an OMM in the keyword = value form (KVN); fetch the sets as JSON, CSV or XML, "
                       "or as two-line sets");
     if (IsElementLine(line, '1') || IsElementLine(line, '2'))
@@ -438,8 +445,7 @@ std::optional<long> CatalogueNumberText(std::string_view text) {
 }
 
 std::optional<long> CatalogueNumberOf(const ElementSource& set) {
-  // Columns 3-7 of line 1 (with blanks before the digits in old files).
-  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&set)) return CatalogueNumberText(TrimBlanks(t->line1.substr(2, 5)));
+  if (const TwoLineSet* t = std::get_if<TwoLineSet>(&set)) return CatalogueColumns(t->line1);
   const OmmValue* id = std::get<OmmSet>(set).Find("NORAD_CAT_ID");
   return id ? OmmCatalogueNumber(*id) : std::nullopt;
 }

@@ -279,17 +279,7 @@ bool ResolveReferences(std::string_view raw, std::string& out, std::string& prob
       const unsigned long u = digits.empty() ? 0 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
       known = !digits.empty() && *stop == '\0' && digits.find_first_of("+- ") == std::string::npos && u > 0 &&
               u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
-      if (known) {
-        // The character in UTF-8.
-        if (u < 0x80) out += static_cast<char>(u);
-        else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
-        else if (u < 0x10000)
-          out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-              out += static_cast<char>(0x80 | (u & 0x3F));
-        else
-          out += static_cast<char>(0xF0 | (u >> 18)), out += static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
-              out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)), out += static_cast<char>(0x80 | (u & 0x3F));
-      }
+      if (known) text::AppendUtf8(out, static_cast<char32_t>(u));
     }
     if (!known) {
       problem = end == std::string_view::npos ? "has an & that starts no entity"

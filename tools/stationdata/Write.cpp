@@ -27,7 +27,7 @@ std::string Reason(int error) { return std::string(" (") + std::strerror(error) 
 // The directory, open, with its lock held for as long as this lives.
 class DirectoryLock {
  public:
-  DirectoryLock(const std::string& dir, int waitMs) : dir_(dir) {
+  DirectoryLock(const std::string& dir, int waitMs) {
     fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) throw ToolError(dir + ": cannot be opened as a directory" + Reason(errno) + "; nothing written");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -50,7 +50,6 @@ class DirectoryLock {
   void Sync() const { fsync(fd_); }
 
  private:
-  std::string dir_;
   int fd_ = -1;
 };
 
@@ -120,10 +119,9 @@ void WriteFilesAtomically(const std::string& dir, const std::vector<OutputFile>&
   for (size_t i = 0; i < files.size(); ++i) {
     std::string target = base + "/" + files[i].name;
     if (rename(temps[i], target) != 0) {
-      std::string why = std::strerror(errno);
+      std::string message = target + ": cannot be replaced" + Reason(errno);
       temps.erase(temps.begin(), temps.begin() + static_cast<long>(i));
       discard();
-      std::string message = target + ": cannot be replaced (" + why + ")";
       if (i == 0) {
         message += "; nothing written";
       } else {

@@ -12,10 +12,6 @@ namespace {
 char* reserve = nullptr;
 
 void OutOfMemory() {
-  if (!reserve) {
-    std::set_new_handler(nullptr);
-    throw std::bad_alloc();
-  }
   delete[] reserve;
   reserve = nullptr;
   throw std::bad_alloc();

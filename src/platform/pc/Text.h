@@ -17,6 +17,8 @@ char32_t UnicodeOf(uint8_t cp437);
 std::string ToUtf8(std::string_view cp437);
 // The CP437 byte for a Unicode character, or -1 when it has none.
 int Cp437Of(char32_t u);
+// One Unicode character appended to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t u);
 
 // Assignment to a fixed-capacity text keeps its first characters.
 std::string KeepFirst(std::string_view s, size_t capacity);
