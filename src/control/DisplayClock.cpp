@@ -11,7 +11,7 @@
 
 void UpdateDisplayClock(Program& p) { UpdateDisplayClock(p.tracking, p.clock); }
 
-void UpdateDisplayClock(TrackingState& t, ClockState& clock) {
+void UpdateDisplayClock(TrackingState& t, const ClockState& clock) {
   double hours = (clock.now - t.dayStart) * 24.0;
   double minutes = std::trunc((hours - std::trunc(hours)) * 60.0 + 0.51);
   if (minutes >= 60) {
@@ -26,7 +26,8 @@ void UpdateDisplayClock(TrackingState& t, ClockState& clock) {
         t.displayDay = 1;
       }
     } else if (t.displayMonth == 2) {
-      if (monthLength[2] < t.displayDay - clock.leapYear) {
+      // The calendar's own year tells its leap day.
+      if (monthLength[2] < t.displayDay - (IsLeapYear2(static_cast<int>(t.displayYear)) ? 1 : 0)) {
         t.displayMonth = 3;
         t.displayDay = 1;
       }
@@ -35,8 +36,6 @@ void UpdateDisplayClock(TrackingState& t, ClockState& clock) {
       t.displayYear = t.displayYear >= 99 ? 0 : t.displayYear + 1;
       t.displayMonth = 1;
       t.displayDay = 1;
-      double q = t.displayYear / 4.0;
-      clock.leapYear = (q - std::trunc(q)) < 0.1 ? 1 : 0;
     }
     double days = std::trunc(hours / 24.0);
     t.dayStart += days;

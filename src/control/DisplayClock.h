@@ -10,7 +10,7 @@ struct ClockState;
 void UpdateDisplayClock(Program& p);
 // The same over the two records alone, for the instant clock.now (the
 // station data tool's pass planning shows its times so).
-void UpdateDisplayClock(TrackingState& t, ClockState& clock);
+void UpdateDisplayClock(TrackingState& t, const ClockState& clock);
 // The texts of the display clock (time, day, month, year, date) for the
 // values UpdateDisplayClock left; call before reading them.
 void UpdateDisplayClockTexts(Program& p);

@@ -18,7 +18,6 @@ void EndSearch(Program& p) {
   t.displayDay = t.savedDisplayDay;
   t.displayMonth = t.savedDisplayMonth;
   t.displayYear = t.savedDisplayYear;
-  p.clock.leapYear = t.savedLeapYear;
   ClearMessageRow3(p);
   SearchEnds(t);
 }
@@ -46,7 +45,6 @@ void StartSearch(Program& p) {
   t.savedDisplayDay = t.displayDay;
   t.savedDisplayMonth = t.displayMonth;
   t.savedDisplayYear = t.displayYear;
-  t.savedLeapYear = p.clock.leapYear;
   if (p.display.footprintCount > 0) EraseMarkerAndFootprint(p);
   if (p.display.trailCount > 0) EraseTrail(p);
   if (p.variant.IsOrvela()) {

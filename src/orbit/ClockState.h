@@ -23,7 +23,6 @@ struct ClockState {
   double utcYear2 = 0;
   int utcMonth = 1;
   double utcDayOfMonth = 1, utcDayOfYear = 1;
-  int leapYear = 0;             // of the display calendar's year: set by the first reading, then at each year end
   int utcHour = 0;              // normally 0-23
   unsigned minute = 0, second = 0;
   double utcHours = 0;          // utcHour + minute / 60 + second / 3600

@@ -107,10 +107,6 @@ void ReadClock(ClockState& c, const platform::DosTime& time, int utcOffsetHours,
     // Later readings keep the date read at start: the year in force is then
     // the one that holds `now` (FollowClockReading).
     c.yearOffsetDays = DaysFromYearToYear(c.scaleYear, static_cast<int>(c.utcYear2));
-    // The display calendar starts from this date; its own year end keeps the
-    // leap flag of the year in force from then on (the date read at start
-    // stays the start date for the whole run).
-    c.leapYear = leap;
     c.clockDayCount = c.yearOffsetDays + c.utcDayOfYear;
     c.now = c.clockDayCount + c.utcHours / 24.0;
     c.previousClockHours = c.utcHours;

@@ -31,7 +31,6 @@ struct TrackingState {
   double savedNow = 0.0, savedDayStart = 0.0, savedDisplayDay = 0.0;
   int savedDisplayMonth = 1;
   double savedDisplayYear = 0.0;
-  int savedLeapYear = 0;
   double aosFirst = 1.0, aosSecond = 1.0;
   double aosFirstHhmm = 0.0, aosSecondHhmm = 0.0;
   double maxElFirst = 0.0, maxElSecond = 0.0;

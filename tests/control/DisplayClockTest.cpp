@@ -13,7 +13,7 @@ using namespace testing_support;
 namespace {
 
 struct ClockCase {
-  int day, month, year, leap;  // display calendar before
+  int day, month, year;        // display calendar before
   double hours;                // now - dayStart, in hours
   double hhmm;
   const char* date;            // dateText + yearText after
@@ -24,18 +24,18 @@ struct ClockCase {
 TEST(DisplayClock, CalendarAndMinutes) {
   const double s = 1.0 / 3600;
   const ClockCase cases[] = {
-      {5, 3, 26, 0, 12 + 30 / 60.0 + 29 * s, 1230, "05.03.26", 0, "29 s rounds down"},
-      {5, 3, 26, 0, 12 + 30 / 60.0 + 30 * s, 1231, "05.03.26", 0, "30 s rounds up (the 0.51)"},
-      {5, 3, 26, 0, 9 + 5 / 60.0, 905, "05.03.26", 0, "no padding of the number itself"},
-      {5, 3, 26, 0, 23 + 59 / 60.0 + 40 * s, 0, "06.03.26", 1, "the last half minute is already the next day"},
-      {31, 1, 26, 0, 24.1, 6, "01.02.26", 1, "31 January to 1 February"},
-      {30, 4, 26, 0, 24.0, 0, "01.05.26", 1, "30-day month"},
-      {28, 2, 26, 0, 24.5, 30, "01.03.26", 1, "February of a common year"},
-      {28, 2, 24, 1, 24.5, 30, "29.02.24", 1, "February of a leap year"},
-      {29, 2, 24, 1, 24.5, 30, "01.03.24", 1, "after the 29th"},
-      {31, 12, 26, 0, 24.25, 15, "01.01.27", 1, "year end"},
-      {31, 12, 99, 0, 24.25, 15, "01.01. 0", 1, "the year after 99 is 0"},
-      {10, 6, 26, 0, 24 * 2 + 1, 100, "11.06.26", 2, "several days at once: one day shown, dayStart catches up"},
+      {5, 3, 26, 12 + 30 / 60.0 + 29 * s, 1230, "05.03.26", 0, "29 s rounds down"},
+      {5, 3, 26, 12 + 30 / 60.0 + 30 * s, 1231, "05.03.26", 0, "30 s rounds up (the 0.51)"},
+      {5, 3, 26, 9 + 5 / 60.0, 905, "05.03.26", 0, "no padding of the number itself"},
+      {5, 3, 26, 23 + 59 / 60.0 + 40 * s, 0, "06.03.26", 1, "the last half minute is already the next day"},
+      {31, 1, 26, 24.1, 6, "01.02.26", 1, "31 January to 1 February"},
+      {30, 4, 26, 24.0, 0, "01.05.26", 1, "30-day month"},
+      {28, 2, 26, 24.5, 30, "01.03.26", 1, "February of a common year"},
+      {28, 2, 24, 24.5, 30, "29.02.24", 1, "February of a leap year"},
+      {29, 2, 24, 24.5, 30, "01.03.24", 1, "after the 29th"},
+      {31, 12, 26, 24.25, 15, "01.01.27", 1, "year end"},
+      {31, 12, 99, 24.25, 15, "01.01. 0", 1, "the year after 99 is 0"},
+      {10, 6, 26, 24 * 2 + 1, 100, "11.06.26", 2, "several days at once: one day shown, dayStart catches up"},
   };
   for (const auto& c : cases) {
     auto run = MakeRun(kOrvela, MakeTempDir("clock"));
@@ -44,7 +44,6 @@ TEST(DisplayClock, CalendarAndMinutes) {
     t.displayDay = c.day;
     t.displayMonth = c.month;
     t.displayYear = c.year;
-    p.clock.leapYear = c.leap;
     t.dayStart = 400.0;
     p.clock.now = t.dayStart + c.hours / 24.0;
     UpdateDisplayClock(p);
@@ -55,7 +54,7 @@ TEST(DisplayClock, CalendarAndMinutes) {
   }
 }
 
-TEST(DisplayClock, YearEndSetsTheLeapFlagForTheNewYear) {
+TEST(DisplayClock, YearEndBringsTheNewYearsLeapDay) {
   auto run = MakeRun(kMirvalo, MakeTempDir("clock"));
   Program& p = *run->program;
   p.tracking.displayDay = 31;
@@ -65,8 +64,14 @@ TEST(DisplayClock, YearEndSetsTheLeapFlagForTheNewYear) {
   p.clock.now = 11.01;
   UpdateDisplayClock(p);
   UpdateDisplayClockTexts(p);
-  EXPECT_EQ(p.clock.leapYear, 1);
   EXPECT_EQ(p.tracking.yearText, "24");
+  // The new year's February has its 29th.
+  p.tracking.displayDay = 28;
+  p.tracking.displayMonth = 2;
+  p.clock.now += 1;
+  UpdateDisplayClock(p);
+  UpdateDisplayClockTexts(p);
+  EXPECT_EQ(p.tracking.dateText + p.tracking.yearText, "29.02.24");
   p.tracking.displayYear = 5;
   EXPECT_EQ(text::RealText(p.tracking.displayYear, 2, 0), " 5") << "a year below 10 has no zero";
 }

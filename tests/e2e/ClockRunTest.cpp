@@ -66,11 +66,13 @@ std::string GeostationaryOverEurope(int year, int month, int day, const std::str
 constexpr int kFirstExtraSet = 11;  // after the example's ten sets
 const std::string kGeo = std::to_string(kFirstExtraSet);
 
-std::string Station(const Variant& v, const std::string& tle, int utcDifference) {
-  return e2e::BuildStation(v, tle, [utcDifference](std::string ini) {
+// The example station with the set-up's difference from UTC and `moreIni`
+// after its settings.
+std::string Station(const Variant& v, const std::string& tle, int utcDifference, const std::string& moreIni = "") {
+  return e2e::BuildStation(v, tle, [utcDifference, &moreIni](std::string ini) {
     const std::string from = "utcOffsetHours = 0";
     ini.replace(ini.find(from), from.size(), "utcOffsetHours = " + std::to_string(utcDifference));
-    return ini;
+    return ini + moreIni;
   });
 }
 
@@ -321,13 +323,10 @@ TEST(ClockRun, TheYearAfter99IsShownAs0) {
 // A timed schedule is read in the year in force: a period of 1 January is in
 // force after the year end of a run begun on 31 December.
 TEST(ClockRun, ATimedPeriodOfTheNewYearIsInForceAfterTheYearEnd) {
-  auto timed = [](std::string ini) {
-    const std::string from = "utcOffsetHours = 0";
-    ini.replace(ini.find(from), from.size(), "utcOffsetHours = 2");
-    return ini + "[schedule]\nscheduleSatName = GEO-EUROPE\nscheduleKind = time\nperiod = 1.0 1.05 J 0000 0112\n";
-  };
-  auto run = MakeRunOnHostClock(kOrvela, e2e::BuildStation(kOrvela, GeostationaryOverEurope(2018, 12, 31), timed),
-                                2018, 12, 31, 23, 59, 0);
+  const std::string timed =
+      "[schedule]\nscheduleSatName = GEO-EUROPE\nscheduleKind = time\nperiod = 1.0 1.05 J 0000 0112\n";
+  auto run = MakeRunOnHostClock(kOrvela, Station(kOrvela, GeostationaryOverEurope(2018, 12, 31), 2, timed), 2018,
+                                12, 31, 23, 59, 0);
   run->rig.keys->Type("e1\re" + kGeo + "\r");
   run->rig.keys->PressAt(90000, F10);  // 00:00:30
   std::vector<e2e::Snapshot> shots;

@@ -3,10 +3,14 @@
 // of a year's scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "OrbitFixtures.h"
+#include "control/DisplayClock.h"
 #include "program/Variant.h"
 #include "orbit/ClockState.h"
 #include "orbit/OrbitState.h"
+#include "program/TrackingState.h"
 
 namespace {
 
@@ -160,18 +164,23 @@ TEST(Calendar, DaysBetweenYearsCountEveryLeapDay) {
   EXPECT_EQ(DaysFromYearToYear(18, 18), 0);
 }
 
-// The leap flag is the display calendar's once the first reading has set it:
-// later readings, whose date is always the one read at start, leave it.
-TEST(ReadClock, OnlyTheFirstReadingSetsTheLeapFlag) {
+// The leap day is the display calendar's own year's: later readings, whose
+// date is always the one read at start, leave it.
+TEST(ReadClock, LaterReadingsLeaveTheCalendarsLeapDay) {
   ClockState clock;
   ReadDate(clock, {2019, 12, 20, 0});
   clock.firstReading = true;
   ReadClock(clock, {12, 0, 0, 0}, 0, 19);
-  EXPECT_EQ(clock.leapYear, 0) << "2019";
   clock.firstReading = false;
-  clock.leapYear = 1;  // the display calendar has gone on into 2020
+  TrackingState t;  // the display calendar has gone on into 2020
+  t.displayYear = 20;
+  t.displayMonth = 2;
+  t.displayDay = 28;
+  t.dayStart = std::trunc(clock.now) - 1;
   ReadClock(clock, {12, 0, 1, 0}, 0, 19);
-  EXPECT_EQ(clock.leapYear, 1);
+  UpdateDisplayClock(t, clock);
+  EXPECT_EQ(t.displayDay, 29) << "29 February 2020";
+  EXPECT_EQ(t.displayMonth, 2);
 }
 
 struct FollowCase {

@@ -99,7 +99,7 @@ struct Resume {
   double now = 0;
   OrbitState orbit;
   double dayStart = 0, displayDay = 0, displayYear = 0;
-  int displayMonth = 1, leapYear = 0;
+  int displayMonth = 1;
   void Keep(const Tracked& x) {
     now = x.clock.now;
     orbit = x.orbit;
@@ -107,7 +107,6 @@ struct Resume {
     displayDay = x.t.displayDay;
     displayMonth = x.t.displayMonth;
     displayYear = x.t.displayYear;
-    leapYear = x.clock.leapYear;
   }
   void Restore(Tracked& x) const {
     x.clock.now = now;
@@ -116,7 +115,6 @@ struct Resume {
     x.t.displayDay = displayDay;
     x.t.displayMonth = displayMonth;
     x.t.displayYear = displayYear;
-    x.clock.leapYear = leapYear;
   }
 };
 

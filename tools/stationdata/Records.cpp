@@ -14,6 +14,7 @@
 #include "orbit/ElementLimits.h"
 #include "platform/pc/Text.h"
 #include "platform/pc/Utf8Keys.h"
+#include "program/Variant.h"
 
 namespace stationdata {
 
@@ -545,7 +546,9 @@ bool TextToCp437(std::string_view utf8, size_t capacity, std::string& out, std::
   return true;
 }
 
-int ModeRecordSize(ProgramKind program) { return program == ProgramKind::Orvela ? 789 : 67; }
+int ModeRecordSize(ProgramKind program) {
+  return program == ProgramKind::Orvela ? kOrvelaModeRecordSize : kMirvaloModeRecordSize;
+}
 
 std::string RealText48(double value) {
   Float48Bytes want{}, got{};
